@@ -1,0 +1,6 @@
+#include "studio.h"
+
+int main(int argc, char** argv)
+{
+    return runStudio(argc, argv);
+}

@@ -1,0 +1,73 @@
+#include "studio.h"
+
+#include "config.h"
+#include "globaldata.h"
+#include "logger.h"
+#include "mainwindow.h"
+#include "terminationwatcher.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFont>
+#include <QProcess>
+#include <QTextCodec>
+#include <QTranslator>
+
+namespace {
+
+QString readStyleSheet(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QByteArray bytes = file.readAll();
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    file.close();
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace
+
+int runStudio(int argc, char** argv, const StudioShownHook& onShown)
+{
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("GBK"));
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication app(argc, argv);
+    g_Logger.Log("App Start");
+
+    g_Config.load();
+
+    QTranslator translator;
+    if (g_Config.isChinese()) {
+        if (!translator.load(":res/translator/tool_zh_cn.qm"))
+            g_Logger.errorLog("load zh.qm error;");
+        else if (!app.installTranslator(&translator))
+            g_Logger.errorLog("installTranslator error");
+    }
+
+    QFont font(g_Config.m_windowFont);
+    app.setFont(font);
+    app.setStyleSheet(readStyleSheet(":/res/qss/mainstyle.qss"));
+
+    g_GlobalData.LoadMachineConfig(globalData::GetResFile("config_m.xml"));
+
+    MainWindow* window = new MainWindow();
+    window->show();
+    // A terminating signal closes the window, so shutdown below still runs.
+    TerminationWatcher termination(window);
+    if (onShown)
+        onShown(window);
+
+    const int code = app.exec();
+
+    g_Config.save();
+    delete window;
+    g_Logger.Log("App Shutdown");
+
+    if (code == kRestartExitCode) {
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), QStringList());
+        return 0;
+    }
+    return code;
+}

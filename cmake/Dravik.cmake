@@ -1,0 +1,27 @@
+# Shared helpers for the project's targets.
+
+function(dravik_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# dravik_add_qtest(NAME name SOURCES ... LIBS ... [TIMEOUT s] [LABELS ...])
+# A QtTest suite run under CTest with the offscreen platform.
+function(dravik_add_qtest)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${T_NAME} PRIVATE Qt5::Test ${T_LIBS})
+  target_compile_definitions(${T_NAME} PRIVATE
+    DRAVIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    DRAVIK_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    DRAVIK_APP_DIR="${DRAVIK_APP_DIR}")
+  dravik_warnings(${T_NAME})
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    LABELS "${T_LABELS}")
+endfunction()

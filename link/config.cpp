@@ -1,0 +1,183 @@
+#include "config.h"
+
+#include "globaldata.h"
+#include "logger.h"
+#include "nativepath.h"
+#include "xmlhelper.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QTextCodec>
+
+using namespace tinyxml2;
+
+config g_Config;
+
+namespace {
+
+QString elementText(XML_Helper& xml, const char* path)
+{
+    XMLElement* e = xml.Element(path);
+    if (!e || !e->GetText())
+        return QString();
+    return QString::fromUtf8(e->GetText());
+}
+
+// A switch element: its "enable" attribute, or the old value when the element is missing.
+void readSwitch(XML_Helper& xml, const char* path, bool& value)
+{
+    XMLElement* e = xml.Element(path);
+    if (!e)
+        return;
+    value = QString::fromUtf8(e->Attribute("enable")).toInt() != 0;
+}
+
+// The first child named name under parent, created as its last child when missing.
+XMLElement* childElement(XMLDocument& doc, XMLElement* parent, const char* name)
+{
+    XMLElement* e = parent->FirstChildElement(name);
+    if (e)
+        return e;
+    e = doc.NewElement(name);
+    if (!e || !parent->InsertEndChild(e))
+        return nullptr;
+    return e;
+}
+
+// Keeps a settings file that could not be parsed, so the minimal file does not destroy it.
+void keepUnreadableFile(const QString& path)
+{
+    QFileInfo info(path);
+    if (!info.exists() || info.size() == 0)
+        return;
+    const QString aside = path + ".unreadable-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss");
+    if (QFile::copy(path, aside))
+        g_Logger.errorLog("unreadable settings file kept as " + aside);
+    else
+        g_Logger.errorLog("unreadable settings file could not be kept as " + aside);
+}
+
+} // namespace
+
+bool config::load()
+{
+    m_filePath = globalData::GetResFile("config.xml");
+    XML_Helper xml(m_filePath);
+    if (!xml.m_loaded)
+        return false;
+
+    m_debug = QString::fromUtf8(xml.m_root->Attribute("debug")).toInt() != 0;
+
+    m_serialPort = elementText(xml, "Serial.port");
+    m_baudrate = elementText(xml, "Serial.baudrate").toInt();
+    m_drawSpeed = elementText(xml, "drawsettings.speed").toFloat();
+
+    m_gcodeQuery = elementText(xml, "gcode.query");
+    m_gcodeStart = elementText(xml, "gcode.start");
+    m_gcodeStop = elementText(xml, "gcode.stop");
+    m_gcodeReset = elementText(xml, "gcode.reset");
+    m_gcodeAngle = elementText(xml, "gcode.angle");
+    m_gcodeCartesian = elementText(xml, "gcode.cartesian");
+    m_gcodeCalibrationStart = elementText(xml, "gcode.calibration_start");
+    m_gcodeCalibrationFinish = elementText(xml, "gcode.calibration_finish");
+
+    readSwitch(xml, "blockly", m_blocklyEnable);
+    readSwitch(xml, "unity", m_unityEnable);
+    readSwitch(xml, "python", m_pythonEnable);
+    readSwitch(xml, "leapmotion", m_leapEnable);
+
+    m_leapInterval = xml.Element("leapmotion.interval") ? elementText(xml, "leapmotion.interval").toInt()
+                                                        : QString("1000").toInt();
+    if (m_leapInterval <= 999)
+        m_leapInterval = 1000;
+    m_leapGrab = elementText(xml, "leapmotion.grab");
+    m_leapRelease = elementText(xml, "leapmotion.release");
+
+    m_language = elementText(xml, "language");
+    m_windowFont = elementText(xml, "windowfont");
+    if (m_language.isEmpty())
+        m_language = QLocale::system().country() == QLocale::China ? "Chinese" : "English";
+    if (m_windowFont.isEmpty())
+        m_windowFont = isChinese() ? "Microsoft YaHei" : "Arial";
+    return true;
+}
+
+bool config::save()
+{
+    XMLDocument doc(true, PRESERVE_WHITESPACE);
+    const XMLError loaded = doc.LoadFile(nativePath(m_filePath).constData());
+    if (loaded != XML_SUCCESS) {
+        g_Logger.errorLog(QString::fromUtf8(doc.ErrorStr()));
+        if (loaded != XML_ERROR_FILE_NOT_FOUND)
+            keepUnreadableFile(m_filePath);
+        doc.Clear();
+    }
+
+    XMLElement* root = doc.FirstChildElement();
+    if (!root) {
+        root = doc.NewElement("config");
+        if (!root || !doc.InsertEndChild(root)) {
+            g_Logger.errorLog("config xml elmt create failed.");
+            return false;
+        }
+    }
+
+    struct Value {
+        const char* parent; // null: directly under the root
+        const char* name;
+        QByteArray text;
+    };
+    const Value values[] = {
+        {"Serial", "port", m_serialPort.toUtf8()},
+        {"Serial", "baudrate", QByteArray::number(m_baudrate)},
+        {"drawsettings", "speed", QString::number(m_drawSpeed, 'f', 4).toUtf8()},
+        {nullptr, "language", m_language.toUtf8()},
+        {nullptr, "windowfont", m_windowFont.toUtf8()},
+    };
+    for (const Value& v : values) {
+        XMLElement* parent = root;
+        if (v.parent) {
+            parent = childElement(doc, root, v.parent);
+            if (!parent) {
+                g_Logger.errorLog(QString(v.parent) + " xml elmt create failed.");
+                return false;
+            }
+        }
+        XMLElement* e = childElement(doc, parent, v.name);
+        if (!e) {
+            g_Logger.errorLog(QString(v.name) + " xml elmt create failed.");
+            return false;
+        }
+        e->SetText(v.text.constData());
+    }
+
+    // Written to a temporary file and renamed over the old one, so a crash or a full disk
+    // never leaves a truncated settings file.
+    XMLPrinter printer(nullptr, false);
+    doc.Print(&printer);
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        g_Logger.errorLog("config file save error:" + m_filePath + ": " + file.errorString());
+        return false;
+    }
+    const qint64 size = printer.CStrSize() - 1; // without the terminating zero
+    if (file.write(printer.CStr(), size) != size || !file.commit()) {
+        g_Logger.errorLog("config file save error:" + m_filePath + ": " + file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool config::isChinese()
+{
+    if (m_language == "Chinese")
+        return true;
+    // The word for "Chinese" as older files store it in the locale code page (GBK).
+    static const char kGbkChinese[] = "\xD6\xD0\xCE\xC4";
+    QTextCodec* codec = QTextCodec::codecForLocale();
+    return codec && m_language == codec->toUnicode(kGbkChinese);
+}

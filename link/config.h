@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+// The settings of res/config.xml. One instance, g_Config; members are read directly.
+// GUI thread writes; loaded once at start, saved once at exit.
+class config
+{
+public:
+    config() = default;
+
+    bool load();
+    bool save();
+    bool isChinese();
+
+    QString m_filePath;
+    bool m_debug = false;
+    QString m_serialPort;
+    int m_baudrate = 0;
+    float m_drawSpeed = 0;
+    QString m_gcodeQuery;
+    QString m_gcodeStart;
+    QString m_gcodeStop;
+    QString m_gcodeReset;
+    QString m_gcodeAngle;
+    QString m_gcodeCartesian;
+    QString m_gcodeCalibrationStart;
+    QString m_gcodeCalibrationFinish;
+    bool m_blocklyEnable = false;
+    bool m_unityEnable = false;
+    bool m_leapEnable = false;
+    int m_leapInterval = 1000;
+    QString m_leapGrab;
+    QString m_leapRelease;
+    QString m_language;
+    QString m_windowFont;
+    bool m_pythonEnable = false;
+};
+
+extern config g_Config;

@@ -1,0 +1,1 @@
+# Tests of settings, error log, XML access, machine model and registry.

@@ -1,0 +1,1 @@
+# Tests of the reply parser, the pen step and the inverse kinematics.
