@@ -5,11 +5,12 @@ function(dravik_warnings target)
 endfunction()
 
 # dravik_add_qtest(NAME name SOURCES ... LIBS ... [TIMEOUT s] [LABELS ...])
-# A QtTest suite run under CTest with the offscreen platform.
+# A QtTest suite run under CTest with the offscreen platform. Each suite gets its own
+# folder, which is its application folder (res/ and data/ below it belong to that suite).
 function(dravik_add_qtest)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE Qt5::Test ${T_LIBS})
   target_compile_definitions(${T_NAME} PRIVATE
     DRAVIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

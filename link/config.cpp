@@ -110,7 +110,7 @@ bool config::save()
     XMLDocument doc(true, PRESERVE_WHITESPACE);
     const XMLError loaded = doc.LoadFile(nativePath(m_filePath).constData());
     if (loaded != XML_SUCCESS) {
-        g_Logger.errorLog(QString::fromUtf8(doc.ErrorStr()));
+        g_Logger.errorLog(QString::fromUtf8(doc.ErrorStr()) + " file:" + m_filePath);
         if (loaded != XML_ERROR_FILE_NOT_FOUND)
             keepUnreadableFile(m_filePath);
         doc.Clear();

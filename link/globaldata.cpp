@@ -1,11 +1,10 @@
 #include "globaldata.h"
 
 #include "logger.h"
-#include "nativepath.h"
 #include "qarm6.h"
 
 #include <QCoreApplication>
-#include <tinyxml2.h>
+#include "xmlhelper.h"
 
 using namespace tinyxml2;
 
@@ -33,10 +32,8 @@ void globalData::LoadMachineConfig(QString path)
     m_machines.clear();
 
     XMLDocument doc(true, PRESERVE_WHITESPACE);
-    if (doc.LoadFile(nativePath(path).constData()) != XML_SUCCESS) {
-        g_Logger.errorLog(QString::fromUtf8(doc.ErrorStr()));
+    if (!LoadXmlFile(doc, path))
         return;
-    }
     XMLElement* root = doc.FirstChildElement();
     if (!root) {
         g_Logger.errorLog("config file parse error:" + path);

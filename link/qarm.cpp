@@ -2,11 +2,10 @@
 
 #include "globaldata.h"
 #include "logger.h"
-#include "nativepath.h"
 
 #include <QCoreApplication>
 #include <QtDebug>
-#include <tinyxml2.h>
+#include "xmlhelper.h"
 
 using namespace tinyxml2;
 
@@ -41,10 +40,8 @@ bool QArm::Initial()
 
     const QString path = GetConfigBaseFile();
     XMLDocument doc(true, PRESERVE_WHITESPACE);
-    if (doc.LoadFile(nativePath(path).constData()) != XML_SUCCESS) {
-        g_Logger.errorLog(QString::fromUtf8(doc.ErrorStr()));
+    if (!LoadXmlFile(doc, path))
         return false;
-    }
     XMLElement* root = doc.FirstChildElement();
     if (!root) {
         g_Logger.errorLog("config file parse error:" + path);

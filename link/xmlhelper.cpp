@@ -10,10 +10,8 @@ namespace tinyxml2 {
 XML_Helper::XML_Helper(QString path)
     : m_path(path), m_doc(true, PRESERVE_WHITESPACE)
 {
-    if (m_doc.LoadFile(nativePath(path).constData()) != XML_SUCCESS) {
-        g_Logger.errorLog(QString::fromUtf8(m_doc.ErrorStr()));
+    if (!LoadXmlFile(m_doc, path))
         return;
-    }
     m_root = m_doc.FirstChildElement();
     if (!m_root) {
         g_Logger.errorLog("config file parse error:" + path);
@@ -30,6 +28,15 @@ XML_Helper::~XML_Helper()
 XMLElement* XML_Helper::Element(QString path)
 {
     return ResolveDottedPath(m_root, path);
+}
+
+bool LoadXmlFile(XMLDocument& doc, const QString& path)
+{
+    if (doc.LoadFile(nativePath(path).constData()) == XML_SUCCESS)
+        return true;
+    // Parse errors do not name the file, so the path is always added.
+    g_Logger.errorLog(QString::fromUtf8(doc.ErrorStr()) + " file:" + path);
+    return false;
 }
 
 XMLElement* ResolveDottedPath(XMLElement* element, const QString& path)
@@ -78,10 +85,15 @@ XMLElement* XML_Iterator::Element(QString path)
     return ResolveDottedPath(m_element, path);
 }
 
+// A run of same-named siblings ends at the first element of another name.
 XML_Iterator& XML_Same_Iterator::operator++()
 {
-    if (m_element)
-        m_element = m_element->NextSiblingElement(m_element->Name());
+    if (!m_element)
+        return *this;
+    XMLElement* next = m_element->NextSiblingElement();
+    if (next && qstrcmp(next->Name(), m_element->Name()) != 0)
+        next = nullptr;
+    m_element = next;
     return *this;
 }
 

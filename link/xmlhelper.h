@@ -46,7 +46,7 @@ protected:
     XMLElement* m_element;
 };
 
-// Walks the siblings that share the current element's tag name.
+// Walks the run of following siblings that share the current element's tag name.
 class XML_Same_Iterator : public XML_Iterator
 {
 public:
@@ -57,5 +57,9 @@ public:
 
 // Resolves a dotted path below element; shared by XML_Helper and XML_Iterator.
 XMLElement* ResolveDottedPath(XMLElement* element, const QString& path);
+
+// Loads path into doc (path passed as fopen expects it). On failure writes tinyxml2's error
+// text and the file's path to the error log.
+bool LoadXmlFile(XMLDocument& doc, const QString& path);
 
 } // namespace tinyxml2

@@ -1,0 +1,80 @@
+#pragma once
+
+// Small helpers for suites that work on their application folder (the folder of the test
+// executable, where res/ and data/ live).
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+inline QString appDir()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+inline bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(bytes) == bytes.size();
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+inline QString resFile(const QString& name)
+{
+    return appDir() + "/res/" + name;
+}
+
+// The lines that the error log gained since this object was made. The logger keeps its file
+// open, so suites never delete the log; they read what was appended.
+class LogTail
+{
+public:
+    LogTail()
+    {
+        QDir().mkpath(appDir() + "/data");
+        m_offset = readFile(path()).size();
+    }
+    static QString path() { return appDir() + "/data/error.log"; }
+    // Texts of the new lines, without date and time.
+    QStringList texts() const
+    {
+        const QByteArray tail = readFile(path()).mid(m_offset);
+        QStringList out;
+        for (const QByteArray& line : tail.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            // "yyyy-MM-dd hh:mm:ss.zzz text"
+            out << QString::fromLocal8Bit(line.mid(24));
+        }
+        return out;
+    }
+    QByteArray raw() const { return readFile(path()).mid(m_offset); }
+    bool contains(const QString& needle) const
+    {
+        for (const QString& t : texts())
+            if (t.contains(needle))
+                return true;
+        return false;
+    }
+
+private:
+    qint64 m_offset = 0;
+};
+
+} // namespace testsupport
