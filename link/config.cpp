@@ -89,8 +89,7 @@ bool config::load()
     readSwitch(xml, "python", m_pythonEnable);
     readSwitch(xml, "leapmotion", m_leapEnable);
 
-    m_leapInterval = xml.Element("leapmotion.interval") ? elementText(xml, "leapmotion.interval").toInt()
-                                                        : QString("1000").toInt();
+    m_leapInterval = xml.Element("leapmotion.interval") ? elementText(xml, "leapmotion.interval").toInt() : 1000;
     if (m_leapInterval <= 999)
         m_leapInterval = 1000;
     m_leapGrab = elementText(xml, "leapmotion.grab");
