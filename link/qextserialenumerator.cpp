@@ -1,0 +1,142 @@
+#include "qextserialenumerator.h"
+
+#include "config.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace {
+
+// Whether (major, minor) belongs to a tty driver that carries a serial line: not the
+// controlling terminal, the console, ptmx or pty masters ("system" and "pty:master").
+bool isLineDriver(unsigned major, unsigned minor)
+{
+    QFile drivers(QStringLiteral("/proc/tty/drivers"));
+    if (!drivers.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    while (!drivers.atEnd()) {
+        const QList<QByteArray> f = drivers.readLine().simplified().split(' ');
+        if (f.size() < 5)
+            continue;
+        const QByteArray& type = f.at(4);
+        if (type.startsWith("system") || type == "pty:master")
+            continue;
+        bool ok = false;
+        if (f.at(2).toUInt(&ok) != major || !ok)
+            continue;
+        const QList<QByteArray> range = f.at(3).split('-');
+        const unsigned low = range.at(0).toUInt();
+        const unsigned high = range.size() > 1 ? range.at(1).toUInt() : low;
+        if (minor >= low && minor <= high)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QextSerialEnumerator::QextSerialEnumerator(QObject* parent)
+    : QextSerialEnumerator(&QextSerialEnumerator::getPorts, parent)
+{
+}
+
+QextSerialEnumerator::QextSerialEnumerator(PortSource source, QObject* parent)
+    : QObject(parent), m_source(std::move(source))
+{
+    qRegisterMetaType<QextPortInfo>("QextPortInfo");
+    m_timer.setInterval(kPollIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &QextSerialEnumerator::poll);
+}
+
+bool QextSerialEnumerator::isTerminalDevice(const QString& path, QString* node, QString* instance)
+{
+    if (path.isEmpty())
+        return false;
+    const QString full = path.contains(QLatin1Char('/')) ? path : QStringLiteral("/dev/") + path;
+    struct stat st;
+    if (::stat(QFile::encodeName(full).constData(), &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    if (!isLineDriver(major(st.st_rdev), minor(st.st_rdev)))
+        return false;
+    if (node)
+        *node = QFileInfo(full).canonicalFilePath();
+    if (instance)
+        *instance = QStringLiteral("%1:%2:%3.%4")
+                        .arg(major(st.st_rdev))
+                        .arg(minor(st.st_rdev))
+                        .arg(qint64(st.st_ctim.tv_sec))
+                        .arg(qint64(st.st_ctim.tv_nsec));
+    return true;
+}
+
+QList<QextPortInfo> QextSerialEnumerator::getPorts()
+{
+    QList<QextPortInfo> ports;
+    const QString configured = g_Config.m_serialPort;
+    bool configuredListed = false;
+    for (const QSerialPortInfo& p : QSerialPortInfo::availablePorts()) {
+        QextPortInfo info;
+        info.portName = p.portName();
+        info.friendName = p.description().isEmpty() ? p.portName() : p.description();
+        info.physName = p.systemLocation();
+        info.enumName = QStringLiteral("system");
+        if (p.hasVendorIdentifier() && p.hasProductIdentifier())
+            info.instance = QStringLiteral("%1:%2:%3")
+                                .arg(p.vendorIdentifier(), 4, 16, QLatin1Char('0'))
+                                .arg(p.productIdentifier(), 4, 16, QLatin1Char('0'))
+                                .arg(p.serialNumber());
+        configuredListed = configuredListed || info.portName == configured;
+        ports.append(info);
+    }
+    QString node;
+    QString instance;
+    if (!configuredListed && isTerminalDevice(configured, &node, &instance)) {
+        QextPortInfo info;
+        info.portName = configured;
+        info.friendName = configured;
+        info.physName = node;
+        info.enumName = QStringLiteral("settings");
+        info.instance = instance;
+        ports.append(info);
+    }
+    return ports;
+}
+
+void QextSerialEnumerator::setUpNotifications()
+{
+    m_known = m_source();
+    m_timer.start();
+}
+
+void QextSerialEnumerator::setPollInterval(int ms)
+{
+    m_timer.setInterval(ms);
+}
+
+void QextSerialEnumerator::poll()
+{
+    const QList<QextPortInfo> now = m_source();
+    QList<QextPortInfo> added;
+    QList<QextPortInfo> removed;
+    diff(m_known, now, &added, &removed);
+    m_known = now;
+    for (const QextPortInfo& info : removed)
+        emit deviceRemoved(info);
+    for (const QextPortInfo& info : added)
+        emit deviceDiscovered(info);
+}
+
+void QextSerialEnumerator::diff(const QList<QextPortInfo>& before, const QList<QextPortInfo>& after,
+                                QList<QextPortInfo>* added, QList<QextPortInfo>* removed)
+{
+    for (const QextPortInfo& info : after)
+        if (!before.contains(info))
+            added->append(info);
+    for (const QextPortInfo& info : before)
+        if (!after.contains(info))
+            removed->append(info);
+}

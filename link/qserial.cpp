@@ -1,0 +1,278 @@
+#include "qserial.h"
+
+#include "linktypes.h"
+#include "logger.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QThread>
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+QSerial g_QSerial;
+
+QSerial::QSerial(QObject* parent) : QObject(parent)
+{
+    connect(&m_port, &QSerialPort::errorOccurred, this, &QSerial::onPortError);
+}
+
+QSerial::~QSerial()
+{
+    Close();
+}
+
+void QSerial::Initial()
+{
+    if (m_enumerator)
+        return;
+    m_enumerator = m_portSource ? new QextSerialEnumerator(m_portSource, this)
+                                : new QextSerialEnumerator(this);
+    m_enumerator->setUpNotifications();
+    connect(m_enumerator, &QextSerialEnumerator::deviceDiscovered, this, &QSerial::onDeviceDiscovered);
+    connect(m_enumerator, &QextSerialEnumerator::deviceRemoved, this, &QSerial::onDeviceRemoved);
+    emit sigOnDeviceChanged();
+}
+
+void QSerial::Destroy()
+{
+    delete m_enumerator;
+    m_enumerator = nullptr;
+}
+
+void QSerial::setPortSource(QextSerialEnumerator::PortSource source)
+{
+    m_portSource = std::move(source);
+}
+
+QList<QextPortInfo> QSerial::GetUsedCom()
+{
+    return m_portSource ? m_portSource() : QextSerialEnumerator::getPorts();
+}
+
+void QSerial::closePortLocked()
+{
+    if (m_port.isOpen()) {
+        m_port.clear();
+        m_port.close();
+    }
+    m_fd = -1;
+    m_blockWake.wakeAll();
+}
+
+bool QSerial::Open(QString port, int baudrate)
+{
+    bool opened = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        closePortLocked();
+        m_port.setPortName(port);
+        opened = m_port.open(QIODevice::ReadWrite);
+        if (opened) {
+            m_port.setBaudRate(baudrate, QSerialPort::AllDirections);
+            m_port.setDataBits(QSerialPort::Data8);
+            m_port.setFlowControl(QSerialPort::NoFlowControl);
+            m_port.setParity(QSerialPort::NoParity);
+            m_port.setStopBits(QSerialPort::OneStop);
+            connect(&m_port, &QSerialPort::readyRead, this, &QSerial::OnReceive, Qt::UniqueConnection);
+            m_fd = int(m_port.handle());
+            ++m_openCount;
+            m_lossReported = false;
+        }
+    }
+    m_buffer.clear();
+    const QString text = QStringLiteral("init serial with port:%1,baudrate:%2 %3")
+                             .arg(port)
+                             .arg(baudrate)
+                             .arg(opened ? QStringLiteral("success!") : QStringLiteral("failed!"));
+    emit sigMessage(opened ? SerialMsgConnected : SerialMsgDisconnected, text);
+    return opened;
+}
+
+bool QSerial::Close()
+{
+    m_buffer.clear();
+    {
+        QMutexLocker lock(&m_mutex);
+        closePortLocked();
+    }
+    emit sigMessage(SerialMsgDisconnected, QStringLiteral("close serial success!"));
+    return true;
+}
+
+bool QSerial::IsConnected()
+{
+    return m_fd.load() >= 0;
+}
+
+qint64 QSerial::writeLine(const QByteArray& line)
+{
+    QMutexLocker lock(&m_mutex);
+    const int fd = m_fd.load();
+    if (fd < 0)
+        return -1;
+    // The descriptor is non-blocking; a full output queue gets the rest of the write
+    // budget to drain before the line counts as short.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd, line.constData() + done, size_t(line.size() - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN) {
+            const qint64 left = kWriteWaitMs - clock.elapsed();
+            if (left <= 0)
+                break;
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, int(left));
+            continue;
+        }
+        if (done == 0)
+            return -1;
+        break;
+    }
+    return done;
+}
+
+void QSerial::waitWritten()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kWriteWaitMs) {
+        int queued = 0;
+        {
+            QMutexLocker lock(&m_mutex);
+            const int fd = m_fd.load();
+            if (fd < 0 || ::ioctl(fd, TIOCOUTQ, &queued) != 0)
+                return;
+        }
+        if (queued <= 0)
+            return;
+        QThread::msleep(1);
+    }
+}
+
+bool QSerial::sendCommand(QString command)
+{
+    if (command.isEmpty())
+        return false;
+    const QByteArray bytes = command.toUtf8();
+    const QByteArray line = bytes + '\n';
+    const qint64 accepted = writeLine(line);
+    waitWritten();
+    if (accepted == line.size()) {
+        emit sigMessage(SerialMsgSent, command);
+        return true;
+    }
+    emit sigMessage(SerialMsgWriteError, QStringLiteral("error:comamnd length=%1,write=%2,pls check serial status")
+                                             .arg(bytes.size())
+                                             .arg(accepted));
+    return false;
+}
+
+bool QSerial::blockSendCommand(QString command, QByteArray& reply)
+{
+    if (!IsConnected() || command.isEmpty())
+        return false;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_blockActive)
+            return false;
+        m_blockActive = true;
+        m_blockReply.clear();
+    }
+    const QByteArray line = command.toUtf8() + '\n';
+    const qint64 accepted = writeLine(line);
+    waitWritten();
+
+    bool gotOk = false;
+    if (accepted == line.size()) {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            // On the GUI thread this delivers the port's reads; on a script thread it
+            // serves that thread's own queue while the GUI thread reads for us.
+            QCoreApplication::processEvents();
+            QMutexLocker lock(&m_mutex);
+            if (m_blockReply.contains("ok")) {
+                gotOk = true;
+                break;
+            }
+            if (m_fd.load() < 0 || clock.elapsed() >= kBlockReplyTimeoutMs)
+                break;
+            m_blockWake.wait(&m_mutex, 10);
+        }
+        QMutexLocker lock(&m_mutex);
+        reply = m_blockReply;
+        if (!gotOk)
+            g_Logger.Log("serial: no \"ok\" for a blocking command within %d ms", kBlockReplyTimeoutMs);
+    }
+    QMutexLocker lock(&m_mutex);
+    m_blockActive = false;
+    m_blockReply.clear();
+    return gotOk;
+}
+
+void QSerial::OnReceive()
+{
+    QByteArray chunk;
+    {
+        QMutexLocker lock(&m_mutex);
+        chunk = m_port.readAll();
+        if (m_blockActive) {
+            m_blockReply += chunk;
+            m_blockWake.wakeAll();
+            return;
+        }
+    }
+    if (chunk.isEmpty())
+        return;
+    const quint64 truncatedBefore = m_buffer.truncatedLines();
+    const QStringList lines = m_buffer.feed(chunk);
+    if (m_buffer.truncatedLines() != truncatedBefore)
+        g_Logger.Log("serial: received line longer than %d characters, rest dropped", LineSplitter::kMaxLineLength);
+    for (const QString& line : lines)
+        emit sigMessage(SerialMsgReceived, line);
+}
+
+void QSerial::onPortError(QSerialPort::SerialPortError error)
+{
+    if (error != QSerialPort::ResourceError || !IsConnected() || m_lossReported)
+        return;
+    // The device went away under an open port (unplugged, or the far end of a pty closed).
+    // Reads have stopped for good; close the link so that waiting commands fail and a
+    // later plug notice can open it again.
+    m_lossReported = true;
+    g_Logger.Log("serial: port %s lost: %s", m_port.portName().toUtf8().constData(),
+                 m_port.errorString().toUtf8().constData());
+    const quint64 openCount = m_openCount;
+    QPointer<QSerial> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, openCount] {
+            if (self && self->m_openCount == openCount && self->IsConnected())
+                self->Close();
+        },
+        Qt::QueuedConnection);
+}
+
+void QSerial::onDeviceDiscovered(const QextPortInfo& info)
+{
+    emit sigOnDeviceChanged();
+}
+
+void QSerial::onDeviceRemoved(const QextPortInfo& info)
+{
+    emit sigOnDeviceChanged();
+}

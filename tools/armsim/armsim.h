@@ -1,0 +1,129 @@
+#pragma once
+
+#include "simkin.h"
+#include "simsettings.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+// The arm controller's behaviour on its serial line, without the line itself: bytes in
+// through receive(), bytes out through output(). Commands run one after another; a move
+// takes distance / feed times the time scale (0 = instant) and answers "ok" when done.
+// The status query and stop are handled on arrival, also while a move runs.
+//
+// Faults (applyFault, from --fault or a "#fault <spec>" line):
+//   latency=MS      every reply waits MS ms
+//   noreply[=N]     the next N commands (default: all) get no reply at all
+//   error[=TEXT]    the next command is refused with TEXT (default "error: injected fault")
+//   garbage         sends invalid UTF-8 with a NUL byte inside, then a line end, now
+//   flood=N         sends N short lines now
+//   longline=N      sends N bytes without a line end now
+//   bytewise[=0|1]  replies go out one byte per write, 2 ms apart
+//   close           drops the line now
+//   closeafter=N    drops the line on receipt of the N-th command from now
+//   clear           back to normal
+class ArmSim : public QObject
+{
+    Q_OBJECT
+public:
+    using Values = SimKinematics::Values;
+    static constexpr int kMaxLineBytes = 4096;
+    static constexpr int kMaxQueued = 256;
+
+    ArmSim(const SimSettings& settings, double timeScale, QObject* parent = nullptr);
+
+    void receive(const QByteArray& bytes);
+    bool applyFault(const QString& spec, QString* error);
+
+    QString statusLine() const;
+    const QMap<QString, QStringList>& programs() const { return m_programs; }
+
+signals:
+    void output(const QByteArray& bytes);
+    // One line for the log: each received line as it came, notes beginning "# ".
+    void logLine(const QString& text);
+    void dropLine();
+
+private:
+    struct Pending
+    {
+        QString line;
+        bool silent = false;
+        QString refusal; // replaces the command's work and replies when set
+    };
+    struct Motion
+    {
+        bool active = false;
+        Values from{};
+        Values to{};
+        double railFrom = 0;
+        double railTo = 0;
+        qint64 startMs = 0;
+        double durationMs = 0;
+        bool okWhenDone = true;
+        bool silent = false;
+        bool poseExact = false; // a cartesian move ends exactly on its commanded pose
+        Values pose{};
+    };
+
+    void handleLine(const QString& line);
+    void runQueue();
+    // Carries out one queued command; replies at once or starts a motion.
+    void execute(const Pending& cmd);
+    bool executeGCode(const Pending& cmd, const QString& line);
+    void startMotion(const Values& to, double railTo, double feed, bool okWhenDone, bool silent,
+                     bool poseExact, const Values& pose);
+    void finishMotion();
+    void completeMotion();
+    void haltMotion();
+    void reply(const QString& text, bool silent = false);
+    void send(const QByteArray& bytes);
+    void pumpBytewise();
+    Values currentJoints() const;
+    double currentRail() const;
+    Values currentPose() const;
+    QString checkLimits(const Values& joints) const;
+
+    SimSettings m_settings;
+    SimKinematics m_kin;
+    double m_timeScale;
+    QString m_angleWord;
+    QString m_cartesianWord;
+
+    QByteArray m_inbuf;
+    bool m_discarding = false;
+    QList<Pending> m_queue;
+
+    Values m_joints{};
+    double m_rail = 0;
+    bool m_poseExact = false;
+    Values m_pose{};
+    int m_runMode = 0;
+    bool m_relative = false;
+    double m_feed = 2000;
+    QMap<QString, QString> m_settingsStore; // "$n=v"
+    QString m_lastTrigger;
+
+    Motion m_motion;
+    QElapsedTimer m_clock;
+    QTimer m_motionTimer;
+
+    bool m_storing = false;
+    QString m_storeName;
+    QStringList m_storeLines;
+    QMap<QString, QStringList> m_programs;
+
+    int m_latencyMs = 0;
+    int m_noReply = 0; // -1 all, N next N
+    QStringList m_refusals;
+    bool m_bytewise = false;
+    QByteArray m_bytewiseQueue;
+    QTimer m_bytewiseTimer;
+    int m_closeAfter = -1;
+};
