@@ -4,6 +4,7 @@
 #include "globaldata.h"
 #include "logger.h"
 #include "mainwindow.h"
+#include "qserial.h"
 #include "terminationwatcher.h"
 
 #include <QApplication>
@@ -54,6 +55,7 @@ int runStudio(int argc, char** argv, const StudioShownHook& onShown)
 
     MainWindow* window = new MainWindow();
     window->show();
+    g_QSerial.Initial();
     // A terminating signal closes the window, so shutdown below still runs.
     TerminationWatcher termination(window);
     if (onShown)
@@ -62,6 +64,7 @@ int runStudio(int argc, char** argv, const StudioShownHook& onShown)
     const int code = app.exec();
 
     g_Config.save();
+    g_QSerial.Destroy();
     delete window;
     g_Logger.Log("App Shutdown");
 

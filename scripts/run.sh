@@ -11,9 +11,10 @@ app="$root/build/bin"
 shopt -s nullglob
 arms=(/dev/ttyUSB* /dev/ttyACM*)
 sim_pid=""
-if [ ${#arms[@]} -eq 0 ] && [ -x "$app/dravik-armsim" ]; then
+sim="$root/build/tools/dravik-armsim"
+if [ ${#arms[@]} -eq 0 ] && [ -x "$sim" ]; then
   link="$app/armsim.tty"
-  "$app/dravik-armsim" --link "$link" --res "$app/res" --time-scale 1 --log "$app/data/armsim.log" >/dev/null &
+  "$sim" --link "$link" --res "$app/res" --time-scale 1 --log "$app/data/armsim.log" >/dev/null &
   sim_pid=$!
   trap '[ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true' EXIT
   for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
