@@ -18,8 +18,10 @@ bool isLineDriver(unsigned major, unsigned minor)
     QFile drivers(QStringLiteral("/proc/tty/drivers"));
     if (!drivers.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
-    while (!drivers.atEnd()) {
-        const QList<QByteArray> f = drivers.readLine().simplified().split(' ');
+    // A /proc file reports size 0, so it is read whole rather than by atEnd().
+    const QList<QByteArray> table = drivers.readAll().split('\n');
+    for (const QByteArray& row : table) {
+        const QList<QByteArray> f = row.simplified().split(' ');
         if (f.size() < 5)
             continue;
         const QByteArray& type = f.at(4);

@@ -215,7 +215,9 @@ bool QSerial::blockSendCommand(QString command, QByteArray& reply)
         }
         QMutexLocker lock(&m_mutex);
         reply = m_blockReply;
-        if (!gotOk)
+        if (!gotOk && m_fd.load() < 0)
+            g_Logger.Log("serial: port closed while a blocking command waited for \"ok\"");
+        else if (!gotOk)
             g_Logger.Log("serial: no \"ok\" for a blocking command within %d ms", kBlockReplyTimeoutMs);
     }
     QMutexLocker lock(&m_mutex);
@@ -248,14 +250,17 @@ void QSerial::OnReceive()
 
 void QSerial::onPortError(QSerialPort::SerialPortError error)
 {
-    if (error != QSerialPort::ResourceError || !IsConnected() || m_lossReported)
+    if (!IsConnected() || m_lossReported)
         return;
-    // The device went away under an open port (unplugged, or the far end of a pty closed).
-    // Reads have stopped for good; close the link so that waiting commands fail and a
-    // later plug notice can open it again.
+    if (error != QSerialPort::ResourceError && !(error == QSerialPort::ReadError && hungUp()))
+        return;
+    // The device went away under an open port (unplugged, or the far end of a pty closed:
+    // reads then return end of file, which the port reports as a read error, again and
+    // again). Close the link so that waiting commands fail and a later plug notice can
+    // open it again.
     m_lossReported = true;
-    g_Logger.Log("serial: port %s lost: %s", m_port.portName().toUtf8().constData(),
-                 m_port.errorString().toUtf8().constData());
+    g_Logger.Log("serial: port %s lost (%s)", m_port.portName().toUtf8().constData(),
+                 error == QSerialPort::ResourceError ? "device error" : "hung up");
     const quint64 openCount = m_openCount;
     QPointer<QSerial> self(this);
     QMetaObject::invokeMethod(
@@ -265,6 +270,16 @@ void QSerial::onPortError(QSerialPort::SerialPortError error)
                 self->Close();
         },
         Qt::QueuedConnection);
+}
+
+bool QSerial::hungUp()
+{
+    QMutexLocker lock(&m_mutex);
+    const int fd = m_fd.load();
+    if (fd < 0)
+        return false;
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 void QSerial::onDeviceDiscovered(const QextPortInfo& info)

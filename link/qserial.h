@@ -72,6 +72,8 @@ public slots:
 
 private:
     void onPortError(QSerialPort::SerialPortError error);
+    // Whether the open port's device has hung up.
+    bool hungUp();
     // Under the link mutex: hands line to the port; the count it accepted, -1 when closed.
     qint64 writeLine(const QByteArray& line);
     // Outside the mutex: waits up to kWriteWaitMs for the port's output queue to drain.
