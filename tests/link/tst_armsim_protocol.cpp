@@ -1,0 +1,289 @@
+// The arm simulator as the program meets it: the command texts of the project's own
+// settings and machine files, its replies and status reports, program storage and faults.
+#include "armsimprocess.h"
+#include "linktypes.h"
+#include "qserial.h"
+#include "xmlhelper.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kRes = QStringLiteral(DRAVIK_SOURCE_DIR "/runtime/res");
+
+QString setting(const QString& path)
+{
+    tinyxml2::XML_Helper xml(kRes + "/config.xml");
+    tinyxml2::XMLElement* e = xml.Element(path);
+    return e && e->GetText() ? QString::fromUtf8(e->GetText()) : QString();
+}
+
+QStringList triggerCodes()
+{
+    tinyxml2::XML_Helper xml(kRes + "/Pelkorn/Base.xml");
+    QStringList codes;
+    for (auto* t = xml.Element("trigger.t"); t; t = t->NextSiblingElement())
+        for (auto* k = t->FirstChildElement("key"); k; k = k->NextSiblingElement("key"))
+            codes << QString::fromUtf8(k->Attribute("gcode"));
+    return codes;
+}
+
+// The 17 fields of a status line, or none.
+QStringList fields(const QString& status)
+{
+    const QString s = status.trimmed();
+    if (!s.startsWith('<') || !s.endsWith('>'))
+        return {};
+    return s.mid(1, s.size() - 2).split(',');
+}
+
+double value(const QString& field)
+{
+    return field.section(':', -1).toDouble();
+}
+
+} // namespace
+
+class tst_armsim_protocol : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void answersProjectCommands_data();
+    void answersProjectCommands();
+    void statusFollowsMoves();
+    void cartesianMovesRoundTrip();
+    void runsWhileMovingAndStops();
+    void homingAcknowledgesFirst();
+    void storesPrograms();
+    void faults();
+    void faultFromCommandLine();
+    void closeAfterDropsLineMidRun();
+
+private:
+    bool startSim(const QStringList& extra = {}, double timeScale = 0);
+    // Sends command and returns the next n received lines (trimmed); fewer on time-out.
+    QStringList exchange(const QString& command, int n = 1, int timeoutMs = 3000);
+    QStringList status() { return fields(exchange(setting("gcode.query")).value(0)); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ArmSimProcess> m_sim;
+    std::unique_ptr<QSerial> m_serial;
+    QStringList m_lines;
+};
+
+void tst_armsim_protocol::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_sim = std::make_unique<ArmSimProcess>(m_dir.get());
+    m_serial = std::make_unique<QSerial>();
+    m_lines.clear();
+    connect(m_serial.get(), &QSerial::sigMessage, this, [this](int kind, QString text) {
+        if (kind == SerialMsgReceived)
+            m_lines << text.trimmed();
+    });
+}
+
+void tst_armsim_protocol::cleanup()
+{
+    m_serial.reset();
+    m_sim.reset();
+    m_dir.reset();
+}
+
+bool tst_armsim_protocol::startSim(const QStringList& extra, double timeScale)
+{
+    return m_sim->start(extra, timeScale) && m_serial->Open(m_sim->link(), 115200);
+}
+
+QStringList tst_armsim_protocol::exchange(const QString& command, int n, int timeoutMs)
+{
+    const int first = m_lines.size();
+    if (!m_serial->sendCommand(command))
+        return {};
+    QElapsedTimer clock;
+    clock.start();
+    while (m_lines.size() < first + n && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return m_lines.mid(first, n);
+}
+
+void tst_armsim_protocol::answersProjectCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("reply"); // regular expression for the whole first reply line
+
+    const QString ok = QStringLiteral("ok");
+    for (const char* key : {"gcode.start", "gcode.stop", "gcode.reset", "gcode.angle", "gcode.cartesian",
+                            "gcode.calibration_start", "gcode.calibration_finish", "leapmotion.grab", "leapmotion.release"}) {
+        QVERIFY2(!setting(key).isEmpty(), key);
+        QTest::newRow(key) << setting(key) << ok;
+    }
+    QTest::newRow("gcode.query") << setting("gcode.query") << QStringLiteral("<Idle,([^,]*,){15}[^,]*>");
+    for (const QString& code : triggerCodes())
+        QTest::newRow(qPrintable("trigger " + code)) << code << ok;
+    const QString angle = setting("gcode.angle");
+    const QString cartesian = setting("gcode.cartesian");
+    QTest::newRow("joint jog") << angle + " G90 G01 X10.00 Y-5.00 Z3.00 A1.00 B2.00 C3.00 F2000.00" << ok;
+    QTest::newRow("teach joint") << "M21 G90 G01 X0.00 Y10.00 Z-10.00 A0.00 B0.00 C0.00 F1000.00" << ok;
+    QTest::newRow("zero pos") << "M21 G90 G01 X0 Y0 Z0 A0 B0 C0 F2000" << ok;
+    QTest::newRow("rail") << "M21G01G90D100F2000" << ok;
+    QTest::newRow("conveyor") << "M21G01G91D50F1000" << ok;
+    QTest::newRow("end effector") << "$50=1" << ok;
+    QTest::newRow("rail mode") << "$45=1" << ok;
+    QTest::newRow("hand follow") << "G90 G01 X1.0000 Y2.0000 Z3.0000 A0.0000 B0.0000 C0.0000 F1000" << ok;
+    QTest::newRow("zero query") << "M114" << QStringLiteral("X:-?\\d+\\.\\d\\d");
+    QTest::newRow("joint beyond limit") << angle + " G90 G01 X0 Y120 Z0 A0 B0 C0 F2000" << QStringLiteral("Soft limit.*");
+    QTest::newRow("pose out of reach") << cartesian + " G90 G01 X5000 Y0 Z0 A0 B0 C0 F2000" << QStringLiteral("OUT OF WORKSPACE");
+    QTest::newRow("unknown code") << "M999" << QStringLiteral("error.*");
+    QTest::newRow("no G-code") << "hello" << QStringLiteral("error.*");
+    QTest::newRow("close without open") << "O121" << QStringLiteral("error.*");
+}
+
+void tst_armsim_protocol::answersProjectCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, reply);
+    QVERIFY(startSim());
+    const QStringList got = exchange(command);
+    QCOMPARE(got.size(), 1);
+    QVERIFY2(QRegularExpression("^(?:" + reply + ")$").match(got.first()).hasMatch(), qPrintable(got.first()));
+    QCOMPARE(m_sim->received(), QStringList{command});
+}
+
+void tst_armsim_protocol::statusFollowsMoves()
+{
+    QVERIFY(startSim());
+    QCOMPARE(exchange("M21 G90 G01 X10 Y-20 Z30 A40 B-50 C60 F2000"), QStringList{"ok"});
+    QCOMPARE(exchange("M21G01G90D120F2000"), QStringList{"ok"});
+    QCOMPARE(exchange("$50=2"), QStringList{"ok"});
+    QStringList f = status();
+    QCOMPARE(f.size(), 17);
+    QCOMPARE(f.at(0), QString("Idle"));
+    const double joints[7] = {10, -20, 30, 40, -50, 60, 120};
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(value(f.at(1 + i)), joints[i]);
+    QCOMPARE(f.at(14).section(':', 1).toInt(), 2);
+    QCOMPARE(value(f.at(16)), 0.0);
+    // Relative moves add up; a conveyor-style rail move leaves the run mode alone.
+    QCOMPARE(exchange("M21 G91 G01 X5 F2000"), QStringList{"ok"});
+    QCOMPARE(exchange(setting("gcode.cartesian")), QStringList{"ok"});
+    QCOMPARE(exchange("M21G01G91D-20F1000"), QStringList{"ok"});
+    f = status();
+    QCOMPARE(value(f.at(1)), 15.0);
+    QCOMPARE(value(f.at(7)), 100.0);
+    QCOMPARE(value(f.at(16)), 1.0);
+}
+
+void tst_armsim_protocol::cartesianMovesRoundTrip()
+{
+    QVERIFY(startSim());
+    QCOMPARE(exchange("M21 G90 G01 X20 Y10 Z-15 A5 B-30 C10 F2000"), QStringList{"ok"});
+    const QStringList before = status();
+    // Moving in cartesian mode to the reported pose keeps the joints: pose and joints
+    // come from one and the same table.
+    QString line = setting("gcode.cartesian") + " G90 G01";
+    const char* axes = "XYZABC";
+    for (int i = 0; i < 6; ++i)
+        line += QString(" %1%2").arg(axes[i]).arg(value(before.at(8 + i)), 0, 'f', 4);
+    QCOMPARE(exchange(line + " F2000"), QStringList{"ok"});
+    const QStringList after = status();
+    for (int i = 0; i < 6; ++i)
+        QVERIFY2(qAbs(value(after.at(1 + i)) - value(before.at(1 + i))) < 0.02, qPrintable(after.join(',')));
+    QCOMPARE(value(after.at(16)), 1.0);
+}
+
+void tst_armsim_protocol::runsWhileMovingAndStops()
+{
+    QVERIFY(startSim({}, 0.2)); // 90 degrees at F2000: about 0.54 s
+    QVERIFY(m_serial->sendCommand("M21 G90 G01 X90 F2000"));
+    QStringList f = status();
+    QCOMPARE(f.value(0), QString("Run"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_lines.contains("ok"), 3000);
+    QCOMPARE(status().value(0), QString("Idle"));
+
+    // Stop halts a move where it is: the halted move and the stop both answer "ok".
+    QVERIFY(m_serial->sendCommand("M21 G90 G01 X0 F2000"));
+    QTest::qWait(150);
+    m_lines.clear();
+    QCOMPARE(exchange(setting("gcode.stop"), 2), (QStringList{"ok", "ok"}));
+    f = status();
+    QCOMPARE(f.value(0), QString("Idle"));
+    QVERIFY2(value(f.at(1)) > 5 && value(f.at(1)) < 85, qPrintable(f.join(',')));
+}
+
+void tst_armsim_protocol::homingAcknowledgesFirst()
+{
+    QVERIFY(startSim({}, 0.2));
+    QCOMPARE(exchange("M21 G90 G01 X60 F20000"), QStringList{"ok"});
+    QTRY_COMPARE(status().value(0), QString("Idle"));
+    // "ok" comes on acceptance; the arm then runs until it reports Idle at zero.
+    QCOMPARE(exchange(setting("gcode.reset")), QStringList{"ok"});
+    QCOMPARE(status().value(0), QString("Run"));
+    QTRY_COMPARE_WITH_TIMEOUT(status().value(0), QString("Idle"), 3000);
+    QCOMPARE(value(status().at(1)), 0.0);
+}
+
+void tst_armsim_protocol::storesPrograms()
+{
+    QVERIFY(startSim());
+    QCOMPARE(exchange("O120prog"), QStringList{"ok"});
+    QCOMPARE(exchange("M21 G90 G01 X999 F2000"), QStringList{"ok"}); // stored, not run
+    QCOMPARE(exchange("M3"), QStringList{"ok"});
+    QCOMPARE(exchange("O120other").value(0).left(5), QString("error"));
+    // The status query still answers while a program is stored.
+    QCOMPARE(status().value(0), QString("Idle"));
+    QCOMPARE(exchange("O121"), QStringList{"ok"});
+    QVERIFY(m_sim->log().contains("# stored program \"prog\" with 2 lines"));
+    QCOMPARE(value(status().at(1)), 0.0);
+}
+
+void tst_armsim_protocol::faults()
+{
+    QVERIFY(startSim());
+    // Fault lines are obeyed and logged, never answered.
+    QCOMPARE(exchange("#fault latency=300", 1, 300), QStringList{});
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(exchange("M3"), QStringList{"ok"});
+    QVERIFY(clock.elapsed() >= 290);
+
+    QVERIFY(m_serial->sendCommand("#fault clear noreply=1"));
+    QCOMPARE(exchange("M3", 1, 600), QStringList{});
+    QVERIFY(m_serial->sendCommand("#fault error=Locked"));
+    QCOMPARE(exchange("M3"), QStringList{"Locked"});
+    QCOMPARE(exchange("M3"), QStringList{"ok"});
+    QVERIFY(m_sim->log().contains("# fault noreply=1"));
+    QVERIFY(m_sim->log().contains("#fault clear noreply=1"));
+    // A "\r\n" line end is tolerated.
+    QCOMPARE(exchange("M5\r"), QStringList{"ok"});
+    QCOMPARE(m_sim->received().last(), QString("M5"));
+}
+
+void tst_armsim_protocol::faultFromCommandLine()
+{
+    QVERIFY(startSim({"--fault", "error=Soft limit", "--fault", "flood=3"}));
+    QTRY_COMPARE(m_lines.size(), 3);
+    QCOMPARE(m_lines.last(), QString("flood 2"));
+    QCOMPARE(exchange("M3"), QStringList{"Soft limit"});
+}
+
+void tst_armsim_protocol::closeAfterDropsLineMidRun()
+{
+    QVERIFY(startSim({"--fault", "closeafter=3"}));
+    QCOMPARE(exchange("M3"), QStringList{"ok"});
+    QCOMPARE(exchange("M5"), QStringList{"ok"});
+    QVERIFY(m_serial->sendCommand("M3"));
+    QTRY_VERIFY(!m_serial->IsConnected());
+    QTRY_VERIFY(!m_sim->running());
+    QVERIFY(!QFileInfo::exists(m_sim->link()));
+}
+
+QTEST_GUILESS_MAIN(tst_armsim_protocol)
+#include "tst_armsim_protocol.moc"
