@@ -13,3 +13,4 @@ _dravik_kin_suite(tst_kin_solver kin tst_kinematics.cpp tst_kinematics_fk.h)
 # No data folder in this one: thousands of solves, each with its result line.
 _dravik_kin_suite(tst_kin_workspace kin_workspace tst_kinematics_workspace.cpp tst_kinematics_fk.h)
 target_link_libraries(tst_kin_workspace PRIVATE dravik_armfk)
+_dravik_kin_suite(tst_parse_replies parse tst_parse.cpp)
