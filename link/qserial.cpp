@@ -190,6 +190,8 @@ bool QSerial::blockSendCommand(QString command, QByteArray& reply)
         if (m_blockActive)
             return false;
         m_blockActive = true;
+        m_blockGotOk = false;
+        m_blockLastByte = 0;
         m_blockReply.clear();
     }
     const QByteArray line = command.toUtf8() + '\n';
@@ -205,7 +207,7 @@ bool QSerial::blockSendCommand(QString command, QByteArray& reply)
             // serves that thread's own queue while the GUI thread reads for us.
             QCoreApplication::processEvents();
             QMutexLocker lock(&m_mutex);
-            if (m_blockReply.contains("ok")) {
+            if (m_blockGotOk) {
                 gotOk = true;
                 break;
             }
@@ -232,8 +234,16 @@ void QSerial::OnReceive()
     {
         QMutexLocker lock(&m_mutex);
         chunk = m_port.readAll();
-        if (m_blockActive) {
-            m_blockReply += chunk;
+        // Diverted to blockSendCommand until its "ok" is in; what comes after that read
+        // is received as usual.
+        if (m_blockActive && !m_blockGotOk) {
+            // "ok" is looked for across the seam with the previous read; past the cap
+            // the bytes still count for it but are not kept.
+            if (chunk.isEmpty())
+                return;
+            m_blockGotOk = m_blockGotOk || chunk.contains("ok") || (m_blockLastByte == 'o' && chunk.front() == 'k');
+            m_blockLastByte = chunk.back();
+            m_blockReply += chunk.left(qMax(0, kMaxBlockReply - m_blockReply.size()));
             m_blockWake.wakeAll();
             return;
         }

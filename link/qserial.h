@@ -32,6 +32,8 @@ public:
     static constexpr int kBlockReplyTimeoutMs = 10000;
     // How long a command may take to be accepted by, and written out of, the port.
     static constexpr int kWriteWaitMs = 100;
+    // blockSendCommand keeps at most this much of a reply.
+    static constexpr int kMaxBlockReply = 1 << 20;
 
     explicit QSerial(QObject* parent = nullptr);
     ~QSerial() override;
@@ -94,6 +96,8 @@ private:
     // blockSendCommand's borrowed reads; guarded by m_mutex.
     bool m_blockActive = false;
     QByteArray m_blockReply;
+    bool m_blockGotOk = false;
+    char m_blockLastByte = 0;
     QWaitCondition m_blockWake;
     QextSerialEnumerator::PortSource m_portSource;
 };

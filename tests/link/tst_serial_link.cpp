@@ -100,6 +100,7 @@ private slots:
     void killedMidCommandThenReconnect();
     void blockSendCommandStoresProgram();
     void blockSendCommandEndsWhenPortCloses();
+    void blockSendCommandSplitAndHugeReplies();
     void scriptThreadSendsWhileGuiWaits();
 
 private:
@@ -401,6 +402,37 @@ void tst_serial_link::blockSendCommandEndsWhenPortCloses()
     // Afterwards received lines reach sigMessage again.
     QVERIFY(m_serial->Open(m_sim->link(), 115200));
     QVERIFY(status().startsWith("<Idle,"));
+}
+
+void tst_serial_link::blockSendCommandSplitAndHugeReplies()
+{
+    QVERIFY(openSim());
+    QSerial* serial = m_serial.get();
+    // Runs one blocking command on a script thread, reading as bytes come (no QTRY
+    // sleeps), so that each byte of a bytewise reply is a read of its own.
+    auto blockOnScriptThread = [serial](const QString& command, QByteArray* reply) {
+        bool ok = false;
+        std::unique_ptr<QThread> script(QThread::create([&] { ok = serial->blockSendCommand(command, *reply); }));
+        script->start();
+        QElapsedTimer clock;
+        clock.start();
+        while (!script->isFinished() && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        return script->wait(1000) && ok;
+    };
+    // One command text of two lines: the fault line acts first, then M3 answers.
+    QByteArray split;
+    QVERIFY(blockOnScriptThread("#fault bytewise=40\nM3", &split));
+    // "o" and "k" came in different reads; the wait ends with the "k", and the line end
+    // after it is an ordinary received line.
+    QCOMPARE(split, QByteArray("ok"));
+    QTRY_VERIFY(m_rec->texts(SerialMsgReceived).contains("\r"));
+
+    QByteArray huge;
+    QVERIFY(blockOnScriptThread("#fault bytewise=0 longline=3000000\nM3", &huge));
+    QCOMPARE(huge.size(), QSerial::kMaxBlockReply);
+    QCOMPARE(huge.count('A'), huge.size());
+    QCOMPARE(m_rec->count(SerialMsgReceived), 1);
 }
 
 void tst_serial_link::scriptThreadSendsWhileGuiWaits()

@@ -493,8 +493,11 @@ bool ArmSim::applyFault(const QString& spec, QString* error)
         send(flood);
     } else if (name == QLatin1String("longline") && ok && n > 0) {
         send(QByteArray(n, 'A'));
-    } else if (name == QLatin1String("bytewise")) {
-        m_bytewise = value != QLatin1String("0");
+    } else if (name == QLatin1String("bytewise") && ok && n != 0 && n < 10000) {
+        m_bytewise = true;
+        m_bytewiseTimer.setInterval(n < 0 ? 2 : n);
+    } else if (name == QLatin1String("bytewise") && ok && n == 0) {
+        m_bytewise = false;
     } else if (name == QLatin1String("close")) {
         emit logLine(QStringLiteral("# line dropped"));
         emit dropLine();

@@ -24,7 +24,7 @@
 //   garbage         sends invalid UTF-8 with a NUL byte inside, then a line end, now
 //   flood=N         sends N short lines now
 //   longline=N      sends N bytes without a line end now
-//   bytewise[=0|1]  replies go out one byte per write, 2 ms apart
+//   bytewise[=MS]   replies go out one byte per write, MS ms apart (default 2; 0 = off)
 //   close           drops the line now
 //   closeafter=N    drops the line on receipt of the N-th command from now
 //   clear           back to normal
