@@ -1,7 +1,9 @@
 // The arm simulator as the program meets it: the command texts of the project's own
 // settings and machine files, its replies and status reports, program storage and faults.
 #include "armsimprocess.h"
+#include "dof6.h"
 #include "linktypes.h"
+#include "qarm.h"
 #include "qserial.h"
 #include "xmlhelper.h"
 
@@ -32,6 +34,15 @@ QStringList triggerCodes()
     return codes;
 }
 
+QList<LinkParam> linkTable()
+{
+    tinyxml2::XML_Helper xml(kRes + "/Pelkorn/Base.xml");
+    QList<LinkParam> links;
+    for (auto* p = xml.Element("param.p"); p; p = p->NextSiblingElement("p"))
+        links.append({p->FloatAttribute("alpha"), p->FloatAttribute("a"), p->FloatAttribute("d"), p->FloatAttribute("theta")});
+    return links;
+}
+
 // The 17 fields of a status line, or none.
 QStringList fields(const QString& status)
 {
@@ -59,6 +70,8 @@ private slots:
     void answersProjectCommands();
     void statusFollowsMoves();
     void cartesianMovesRoundTrip();
+    void agreesWithProgramSolver_data();
+    void agreesWithProgramSolver();
     void runsWhileMovingAndStops();
     void homingAcknowledgesFirst();
     void storesPrograms();
@@ -197,6 +210,47 @@ void tst_armsim_protocol::cartesianMovesRoundTrip()
     for (int i = 0; i < 6; ++i)
         QVERIFY2(qAbs(value(after.at(1 + i)) - value(before.at(1 + i))) < 0.02, qPrintable(after.join(',')));
     QCOMPARE(value(after.at(16)), 1.0);
+}
+
+void tst_armsim_protocol::agreesWithProgramSolver_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<double>("z");
+    // Corners and middle of the drawing paper, pen down and up.
+    QTest::newRow("near left") << 120.0 << -80.0 << 0.0;
+    QTest::newRow("far right") << 270.0 << 80.0 << 0.0;
+    QTest::newRow("middle up") << 195.0 << 0.0 << 10.0;
+}
+
+void tst_armsim_protocol::agreesWithProgramSolver()
+{
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(double, z);
+    QArm arm;
+    arm.m_links = linkTable();
+    QCOMPARE(arm.m_links.size(), 6);
+    Dof6::Dof6 solver;
+    solver.InverseInit(&arm);
+    const std::vector<double> q = solver.Inverse(x, y, z, 0, 0, 0);
+    QVERIFY(startSim());
+
+    // A cartesian move lands on the joints the program computes for that pose...
+    const QString cartesian = setting("gcode.cartesian");
+    QCOMPARE(exchange(QString("%1 G90 G01 X%2 Y%3 Z%4 A0 B0 C0 F2000").arg(cartesian).arg(x).arg(y).arg(z)), QStringList{"ok"});
+    QStringList f = status();
+    for (int i = 0; i < 6; ++i)
+        QVERIFY2(qAbs(value(f.at(1 + i)) - q[i]) < 0.011, qPrintable(f.join(',')));
+    // ...and the program's joints for a pose, sent in joint mode, report that pose.
+    QCOMPARE(exchange(setting("gcode.angle") + " G90 G01 X0 Y0 Z0 A0 B0 C0 F2000"), QStringList{"ok"});
+    QCOMPARE(exchange(QString::asprintf("M21 G90 G01 X%.4f Y%.4f Z%.4f A%.4f B%.4f C%.4f F2000",
+                                        q[0], q[1], q[2], q[3], q[4], q[5])),
+             QStringList{"ok"});
+    f = status();
+    const double pose[3] = {x, y, z};
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(qAbs(value(f.at(8 + i)) - pose[i]) < 0.011, qPrintable(f.join(',')));
 }
 
 void tst_armsim_protocol::runsWhileMovingAndStops()
