@@ -24,16 +24,25 @@ std::ostringstream classicStream()
     return out;
 }
 
+// One line per command adds up to tens of thousands of lines per picture: reuse one
+// stream per thread instead of building and imbuing a new one for every line.
+std::ostringstream& lineStream()
+{
+    thread_local std::ostringstream out = classicStream();
+    out.str(std::string());
+    return out;
+}
+
 std::string axes(const char* word, float x, float y, float z)
 {
-    std::ostringstream out = classicStream();
+    std::ostringstream& out = lineStream();
     out << word << " X" << x << " Y" << y << " Z" << z;
     return out.str();
 }
 
 std::string triple(const char* word, float x, float y, float z)
 {
-    std::ostringstream out = classicStream();
+    std::ostringstream& out = lineStream();
     out << word << ' ' << x << ',' << y << ',' << z;
     return out.str();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -51,6 +52,18 @@ void lowpassLine(uchar* p, int n, std::ptrdiff_t stride, double c, double d)
             break;
         uchar& v = p[i * stride];
         v = store8(v + g);
+    }
+}
+
+// Sobel magnitudes |Gx| + |Gy|, capped at 255, for the inner pixels of one row.
+void rowMagnitudes(const uchar* __restrict u, const uchar* __restrict m, const uchar* __restrict d,
+                   unsigned short* __restrict mags, int w)
+{
+    for (int x = 1; x < w - 1; ++x) {
+        const int gx = (u[x + 1] + 2 * m[x + 1] + d[x + 1]) - (u[x - 1] + 2 * m[x - 1] + d[x - 1]);
+        const int gy = (u[x - 1] + 2 * u[x] + u[x + 1]) - (d[x - 1] + 2 * d[x] + d[x + 1]);
+        const int mag = std::abs(gx) + std::abs(gy);
+        mags[x] = static_cast<unsigned short>(mag > 255 ? 255 : mag);
     }
 }
 
@@ -123,6 +136,10 @@ QImage* EdgeDection::grayMapSobel(QImage* image, double low, double high)
     const unsigned lo = static_cast<unsigned>(low * 255);
     const unsigned hi = static_cast<unsigned>(high * 255);
 
+    // First the magnitude of a whole row (a loop the compiler can vectorise), then the
+    // neighbour rules only where the magnitude reaches the low threshold: below it every
+    // rule ends in background.
+    std::vector<unsigned short> mags(static_cast<std::size_t>(w));
     for (int y = 0; y < h; ++y) {
         uchar* o = out->scanLine(y);
         if (y == 0 || y == h - 1) {
@@ -134,13 +151,17 @@ QImage* EdgeDection::grayMapSobel(QImage* image, double low, double high)
         const uchar* u = g.constScanLine(y - 1);
         const uchar* m = g.constScanLine(y);
         const uchar* d = g.constScanLine(y + 1);
+        rowMagnitudes(u, m, d, mags.data(), w);
         for (int x = 1; x < w - 1; ++x) {
+            const unsigned mag = mags[static_cast<std::size_t>(x)];
+            if (mag < lo) {
+                o[x] = kBackground;
+                continue;
+            }
             const int gx = (u[x + 1] + 2 * m[x + 1] + d[x + 1]) - (u[x - 1] + 2 * m[x - 1] + d[x - 1]);
             const int gy = (u[x - 1] + 2 * u[x] + u[x + 1]) - (d[x - 1] + 2 * d[x] + d[x + 1]);
-            unsigned mag = static_cast<unsigned>(std::abs(gx) + std::abs(gy));
-            if (mag > 255)
-                mag = 255;
 
+            // The two neighbours along the gradient; their grey values are compared.
             unsigned n1;
             unsigned n2;
             if (gx != 0) {
@@ -171,8 +192,6 @@ QImage* EdgeDection::grayMapSobel(QImage* image, double low, double high)
                 px = kBackground;
             } else if (mag >= hi) {
                 px = kInk;
-            } else if (mag < lo) {
-                px = kBackground;
             } else {
                 const bool strongNeighbour = u[x - 1] > hi || u[x] > hi || u[x + 1] > hi
                     || m[x - 1] > hi || m[x + 1] > hi
