@@ -3,6 +3,7 @@
 #include "armsimprocess.h"
 #include "dof6.h"
 #include "linktypes.h"
+#include "penformat.h"
 #include "qarm.h"
 #include "qserial.h"
 #include "xmlhelper.h"
@@ -32,6 +33,22 @@ QStringList triggerCodes()
         for (auto* k = t->FirstChildElement("key"); k; k = k->NextSiblingElement("key"))
             codes << QString::fromUtf8(k->Attribute("gcode"));
     return codes;
+}
+
+QString drawingText(const char* child)
+{
+    tinyxml2::XML_Helper xml(kRes + "/Pelkorn/Cartesian.xml");
+    tinyxml2::XMLElement* e = xml.Element(QString("drawing.") + child);
+    return e && e->GetText() ? QString::fromUtf8(e->GetText()) : QString();
+}
+
+// A pen template filled as the pen step fills it.
+QString penLine(const char* child, std::vector<double> floats)
+{
+    QString line;
+    QString error;
+    const std::vector<int> zeros(3, 0);
+    return FillPenTemplate(drawingText(child), floats, zeros, &line, &error) ? line : error;
 }
 
 QList<LinkParam> linkTable()
@@ -131,43 +148,55 @@ void tst_armsim_protocol::answersProjectCommands_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("reply"); // regular expression for the whole first reply line
+    QTest::addColumn<bool>("cartesianFirst"); // the arm is put into cartesian mode first
 
     const QString ok = QStringLiteral("ok");
     for (const char* key : {"gcode.start", "gcode.stop", "gcode.reset", "gcode.angle", "gcode.cartesian",
                             "gcode.calibration_start", "gcode.calibration_finish", "leapmotion.grab", "leapmotion.release"}) {
         QVERIFY2(!setting(key).isEmpty(), key);
-        QTest::newRow(key) << setting(key) << ok;
+        QTest::newRow(key) << setting(key) << ok << false;
     }
-    QTest::newRow("gcode.query") << setting("gcode.query") << QStringLiteral("<Idle,([^,]*,){15}[^,]*>");
+    QTest::newRow("gcode.query") << setting("gcode.query") << QStringLiteral("<Idle,([^,]*,){15}[^,]*>") << false;
     for (const QString& code : triggerCodes())
-        QTest::newRow(qPrintable("trigger " + code)) << code << ok;
+        QTest::newRow(qPrintable("trigger " + code)) << code << ok << false;
     const QString angle = setting("gcode.angle");
     const QString cartesian = setting("gcode.cartesian");
-    QTest::newRow("joint jog") << angle + " G90 G01 X10.00 Y-5.00 Z3.00 A1.00 B2.00 C3.00 F2000.00" << ok;
-    QTest::newRow("teach joint") << "M21 G90 G01 X0.00 Y10.00 Z-10.00 A0.00 B0.00 C0.00 F1000.00" << ok;
-    QTest::newRow("zero pos") << "M21 G90 G01 X0 Y0 Z0 A0 B0 C0 F2000" << ok;
-    QTest::newRow("rail") << "M21G01G90D100F2000" << ok;
-    QTest::newRow("conveyor") << "M21G01G91D50F1000" << ok;
-    QTest::newRow("end effector") << "$50=1" << ok;
-    QTest::newRow("rail mode") << "$45=1" << ok;
-    QTest::newRow("hand follow") << "G90 G01 X1.0000 Y2.0000 Z3.0000 A0.0000 B0.0000 C0.0000 F1000" << ok;
-    QTest::newRow("zero query") << "M114" << QStringLiteral("X:-?\\d+\\.\\d\\d");
-    QTest::newRow("joint beyond limit") << angle + " G90 G01 X0 Y120 Z0 A0 B0 C0 F2000" << QStringLiteral("Soft limit.*");
-    QTest::newRow("pose out of reach") << cartesian + " G90 G01 X5000 Y0 Z0 A0 B0 C0 F2000" << QStringLiteral("OUT OF WORKSPACE");
-    QTest::newRow("unknown code") << "M999" << QStringLiteral("error.*");
-    QTest::newRow("no G-code") << "hello" << QStringLiteral("error.*");
-    QTest::newRow("close without open") << "O121" << QStringLiteral("error.*");
+    QTest::newRow("joint jog") << angle + " G90 G01 X10.00 Y-5.00 Z3.00 A1.00 B2.00 C3.00 F2000.00" << ok << false;
+    QTest::newRow("teach joint") << "M21 G90 G01 X0.00 Y10.00 Z-10.00 A0.00 B0.00 C0.00 F1000.00" << ok << false;
+    QTest::newRow("zero pos") << "M21 G90 G01 X0 Y0 Z0 A0 B0 C0 F2000" << ok << false;
+    QTest::newRow("rail") << "M21G01G90D100F2000" << ok << false;
+    QTest::newRow("conveyor") << "M21G01G91D50F1000" << ok << false;
+    QTest::newRow("end effector") << "$50=1" << ok << false;
+    QTest::newRow("rail mode") << "$45=1" << ok << false;
+    QTest::newRow("hand follow") << "G90 G01 X1.0000 Y2.0000 Z3.0000 A0.0000 B0.0000 C0.0000 F1000" << ok << false;
+    QTest::newRow("pen up, cartesian") << penLine("up-code", {150, -20, 10}) << ok << true;
+    QTest::newRow("pen down, cartesian") << penLine("down-code", {150, -20, 0}) << ok << true;
+    QTest::newRow("pen down, joint") << penLine("down-code", {10, 20, -30}) << ok << false;
+    QTest::newRow("pen, unreachable joints") << penLine("down-code", {0, 1090, 1000}) << QStringLiteral("Soft limit.*") << false;
+    QTest::newRow("zero query") << "M114" << QStringLiteral("X:-?\\d+\\.\\d\\d") << false;
+    QTest::newRow("joint beyond limit") << angle + " G90 G01 X0 Y120 Z0 A0 B0 C0 F2000" << QStringLiteral("Soft limit.*") << false;
+    QTest::newRow("pose out of reach") << cartesian + " G90 G01 X5000 Y0 Z0 A0 B0 C0 F2000" << QStringLiteral("OUT OF WORKSPACE") << false;
+    QTest::newRow("unknown code") << "M999" << QStringLiteral("error.*") << false;
+    QTest::newRow("no G-code") << "hello" << QStringLiteral("error.*") << false;
+    QTest::newRow("close without open") << "O121" << QStringLiteral("error.*") << false;
 }
 
 void tst_armsim_protocol::answersProjectCommands()
 {
     QFETCH(QString, command);
     QFETCH(QString, reply);
+    QFETCH(bool, cartesianFirst);
     QVERIFY(startSim());
+    QStringList sent;
+    if (cartesianFirst) {
+        sent << setting("gcode.cartesian");
+        QCOMPARE(exchange(sent.last()), QStringList{"ok"});
+    }
+    sent << command;
     const QStringList got = exchange(command);
     QCOMPARE(got.size(), 1);
     QVERIFY2(QRegularExpression("^(?:" + reply + ")$").match(got.first()).hasMatch(), qPrintable(got.first()));
-    QCOMPARE(m_sim->received(), QStringList{command});
+    QCOMPARE(m_sim->received(), sent);
 }
 
 void tst_armsim_protocol::statusFollowsMoves()
