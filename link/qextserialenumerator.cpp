@@ -39,6 +39,21 @@ bool isLineDriver(unsigned major, unsigned minor)
     return false;
 }
 
+// Device number and creation time of a device node; empty when it cannot be read.
+void nodeIdentity(const QString& path, QString* identity)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        identity->clear();
+        return;
+    }
+    *identity = QStringLiteral("%1:%2@%3.%4")
+                    .arg(major(st.st_rdev))
+                    .arg(minor(st.st_rdev))
+                    .arg(qint64(st.st_ctim.tv_sec))
+                    .arg(qint64(st.st_ctim.tv_nsec));
+}
+
 } // namespace
 
 QextSerialEnumerator::QextSerialEnumerator(QObject* parent)
@@ -67,11 +82,7 @@ bool QextSerialEnumerator::isTerminalDevice(const QString& path, QString* node, 
     if (node)
         *node = QFileInfo(full).canonicalFilePath();
     if (instance)
-        *instance = QStringLiteral("%1:%2:%3.%4")
-                        .arg(major(st.st_rdev))
-                        .arg(minor(st.st_rdev))
-                        .arg(qint64(st.st_ctim.tv_sec))
-                        .arg(qint64(st.st_ctim.tv_nsec));
+        nodeIdentity(full, instance);
     return true;
 }
 
@@ -86,11 +97,14 @@ QList<QextPortInfo> QextSerialEnumerator::getPorts()
         info.friendName = p.description().isEmpty() ? p.portName() : p.description();
         info.physName = p.systemLocation();
         info.enumName = QStringLiteral("system");
+        // The node's own identity changes when an adapter is unplugged and plugged again,
+        // however quickly; the USB identifiers when another adapter takes its name.
+        nodeIdentity(info.physName, &info.instance);
         if (p.hasVendorIdentifier() && p.hasProductIdentifier())
-            info.instance = QStringLiteral("%1:%2:%3")
-                                .arg(p.vendorIdentifier(), 4, 16, QLatin1Char('0'))
-                                .arg(p.productIdentifier(), 4, 16, QLatin1Char('0'))
-                                .arg(p.serialNumber());
+            info.instance += QStringLiteral("/%1:%2:%3")
+                                 .arg(p.vendorIdentifier(), 4, 16, QLatin1Char('0'))
+                                 .arg(p.productIdentifier(), 4, 16, QLatin1Char('0'))
+                                 .arg(p.serialNumber());
         configuredListed = configuredListed || info.portName == configured;
         ports.append(info);
     }

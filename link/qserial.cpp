@@ -30,6 +30,7 @@ QSerial::~QSerial()
 
 void QSerial::Initial()
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (m_enumerator)
         return;
     m_enumerator = m_portSource ? new QextSerialEnumerator(m_portSource, this)
@@ -42,6 +43,7 @@ void QSerial::Initial()
 
 void QSerial::Destroy()
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     delete m_enumerator;
     m_enumerator = nullptr;
 }
@@ -68,6 +70,7 @@ void QSerial::closePortLocked()
 
 bool QSerial::Open(QString port, int baudrate)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     bool opened = false;
     {
         QMutexLocker lock(&m_mutex);
@@ -97,6 +100,7 @@ bool QSerial::Open(QString port, int baudrate)
 
 bool QSerial::Close()
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_buffer.clear();
     {
         QMutexLocker lock(&m_mutex);
@@ -230,6 +234,7 @@ bool QSerial::blockSendCommand(QString command, QByteArray& reply)
 
 void QSerial::OnReceive()
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     QByteArray chunk;
     {
         QMutexLocker lock(&m_mutex);
