@@ -135,7 +135,8 @@ void tst_serial_portenum::terminalDevices()
     plain.close();
 
     QString node;
-    QVERIFY(QextSerialEnumerator::isTerminalDevice(link, &node));
+    QString instance;
+    QVERIFY(QextSerialEnumerator::isTerminalDevice(link, &node, &instance));
     QCOMPARE(node, pty.slaveName);
     QVERIFY(QextSerialEnumerator::isTerminalDevice(pty.slaveName));
     QVERIFY(!QextSerialEnumerator::isTerminalDevice("/dev/null"));
@@ -144,7 +145,9 @@ void tst_serial_portenum::terminalDevices()
     QVERIFY(!QextSerialEnumerator::isTerminalDevice(dir.filePath("missing")));
     QVERIFY(!QextSerialEnumerator::isTerminalDevice(QString()));
     pty.close();
-    QVERIFY(!QextSerialEnumerator::isTerminalDevice(link));
+    // Gone, unless another process's new pty took the number: then it is another device.
+    QString later;
+    QVERIFY(!QextSerialEnumerator::isTerminalDevice(link, nullptr, &later) || later != instance);
 }
 
 void tst_serial_portenum::configuredLinkIsListed()
@@ -168,7 +171,7 @@ void tst_serial_portenum::configuredLinkIsListed()
     QCOMPARE(p.physName, pty.slaveName);
     QCOMPARE(p.enumName, QString("settings"));
     pty.close();
-    QVERIFY(find().portName.isEmpty());
+    QVERIFY(find().instance != p.instance);
 }
 
 void tst_serial_portenum::recreatedDeviceIsNoticed()
