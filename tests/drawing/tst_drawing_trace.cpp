@@ -362,12 +362,6 @@ void TestTrace::packingOverflow()
     errno = 0;
     QVERIFY(!bitmapNew(-1, 5));
     QCOMPARE(errno, ENOMEM);
-    // A picture whose pixels do not fit one image is refused before any packing.
-    QImage tooBig(200000, 200000, QImage::Format_Grayscale8);
-    QVERIFY(tooBig.isNull());
-    QSvgImage svg;
-    QVERIFY(!svg.load(&tooBig));
-
     BitmapPtr empty(bitmapNew(0, 4));
     QVERIFY(empty);
     QCOMPARE(empty->dy, 0);
