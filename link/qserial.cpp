@@ -60,11 +60,13 @@ QList<QextPortInfo> QSerial::GetUsedCom()
 
 void QSerial::closePortLocked()
 {
+    // First, so that an error the port reports while closing (a vanished device fails to
+    // take its old settings back) finds the link closed and does not take the mutex again.
+    m_fd = -1;
     if (m_port.isOpen()) {
         m_port.clear();
         m_port.close();
     }
-    m_fd = -1;
     m_blockWake.wakeAll();
 }
 
@@ -84,6 +86,7 @@ bool QSerial::Open(QString port, int baudrate)
             m_port.setParity(QSerialPort::NoParity);
             m_port.setStopBits(QSerialPort::OneStop);
             connect(&m_port, &QSerialPort::readyRead, this, &QSerial::OnReceive, Qt::UniqueConnection);
+            // Last: errors the settings report above arrive while the link counts as closed.
             m_fd = int(m_port.handle());
             ++m_openCount;
             m_lossReported = false;
