@@ -267,6 +267,7 @@ void TestFidelity::tracing()
     const Mask traced = rasterise(ours, picture.size(), &ok);
     QVERIFY(ok);
     const double vsFilter = iou(ink, traced);
+    QVERIFY2(vsFilter >= minVsFilter, qPrintable(QString::number(vsFilter, 'f', 4)));
 
     if (!QFile::exists(QString::fromLatin1(kPotrace)))
         QSKIP("the potrace command-line tool is not installed");
@@ -291,7 +292,6 @@ void TestFidelity::tracing()
     }
     qInfo("%-26s IoU vs filter output %.4f, vs potrace CLI %.4f (potrace CLI vs filter output %.4f)",
           QTest::currentDataTag(), vsFilter, vsPotrace, potraceVsFilter);
-    QVERIFY2(vsFilter >= minVsFilter, qPrintable(QString::number(vsFilter, 'f', 4)));
     QVERIFY2(vsPotrace >= minVsPotrace, qPrintable(QString::number(vsPotrace, 'f', 4)));
 }
 
