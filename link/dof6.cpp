@@ -104,9 +104,12 @@ void Dof6::solve(double x, double y, double z, double A, double B, double C)
     const double wz = z + m_d6 * R2[2];
 
     const double theta1 = std::atan2(wy, wx);
-    const double c1 = std::cos(theta1), s1 = std::sin(theta1);
+    // cos and sin of theta1 straight from the wrist centre; atan2(0, 0) is 0.
+    const double rho = std::sqrt(wx * wx + wy * wy);
+    const double c1 = rho > 0 ? wx / rho : 1, s1 = rho > 0 ? wy / rho : 0;
     m_zc = wz - m_d1;
-    m_r = std::hypot(wx - m_a2 * c1, wy - m_a2 * s1);
+    const double rx = wx - m_a2 * c1, ry = wy - m_a2 * s1;
+    m_r = std::sqrt(rx * rx + ry * ry);
     m_alpha = std::atan2(m_zc, m_r);
     m_beta = m_zc >= 0 ? kPi - m_alpha : -kPi - m_alpha;
 
@@ -118,11 +121,13 @@ void Dof6::solve(double x, double y, double z, double A, double B, double C)
 
     auto gamma = [this](double s) { return std::atan2(m_L3 * std::sin(s), m_L3 * std::cos(s) + m_a3); };
 
-    // Elbow, sets 1 and 2.
+    // Elbow, sets 1 and 2. cos q is K and sin q is sqK.
     double q = 0;
+    double sqK = 0;
     double theta3 = kInvalid, theta33 = kInvalid;
     if (reachable) {
-        q = std::atan2(std::sqrt(1 - K * K), K);
+        sqK = std::sqrt(1 - K * K);
+        q = std::atan2(sqK, K);
         if (debug) {
             theta3 = ranged(q + m_phi, kElbowMin, kElbowMax, -deg(q + m_phi));
             traceLimit(debug, theta3, 1);
@@ -158,7 +163,8 @@ void Dof6::solve(double x, double y, double z, double A, double B, double C)
                           wy, wz, theta1, -q);
             g_Logger.DebugLog("%s", m_buffer);
         }
-        const double g = gamma(-q);
+        // gamma(-q), with sin(-q) and cos(-q) known from K
+        const double g = std::atan2(-m_L3 * sqK, m_L3 * K + m_a3);
         t2i = g - m_alpha;
         theta2i = ranged(t2i, -kPi, 0, deg(t2i));
         traceLimit(debug, theta2i, 7);
@@ -234,8 +240,9 @@ void Dof6::solve(double x, double y, double z, double A, double B, double C)
         const double x3[3] = {c1 * c23, s1 * c23, -s23};
         const double y3[3] = {-s1, c1, 0};
         const double z3[3] = {c1 * s23, s1 * s23, c23};
-        const double z3R0 = dot(z3, R0), z3R1 = dot(z3, R1);
-        const double t5 = std::atan2(std::sqrt(z3R0 * z3R0 + z3R1 * z3R1), dot(z3, R2));
+        const double z3R0 = dot(z3, R0), z3R1 = dot(z3, R1), z3R2 = dot(z3, R2);
+        const double n5 = std::sqrt(z3R0 * z3R0 + z3R1 * z3R1);
+        const double t5 = std::atan2(n5, z3R2);
         if (t5 < kStraight) {
             theta4 = 0;
             theta5 = 0;
@@ -246,7 +253,8 @@ void Dof6::solve(double x, double y, double z, double A, double B, double C)
             theta5 = kInvalid;
             theta6 = deg(std::atan2(dot(x3, R1), -dot(x3, R0)));
         } else {
-            const double s5 = std::sin(t5);
+            // sin(atan2(n, d)) without another call
+            const double s5 = n5 / std::sqrt(n5 * n5 + z3R2 * z3R2);
             const double t4 = std::atan2(dot(y3, R2) / s5, dot(x3, R2) / s5);
             const double t6 = std::atan2(z3R1 / s5, -z3R0 / s5);
             theta4 = ranged(t4, -kWrist4, kWrist4, -deg(t4));
