@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -137,8 +138,9 @@ QImage* EdgeDection::grayMapSobel(QImage* image, double low, double high)
     const unsigned hi = static_cast<unsigned>(high * 255);
 
     // First the magnitude of a whole row (a loop the compiler can vectorise), then the
-    // neighbour rules only where the magnitude reaches the low threshold: below it every
+    // neighbour rules only where the magnitude reaches both thresholds: below them every
     // rule ends in background.
+    const unsigned skipBelow = std::min(lo, hi);
     std::vector<unsigned short> mags(static_cast<std::size_t>(w));
     for (int y = 0; y < h; ++y) {
         uchar* o = out->scanLine(y);
@@ -154,7 +156,7 @@ QImage* EdgeDection::grayMapSobel(QImage* image, double low, double high)
         rowMagnitudes(u, m, d, mags.data(), w);
         for (int x = 1; x < w - 1; ++x) {
             const unsigned mag = mags[static_cast<std::size_t>(x)];
-            if (mag < lo) {
+            if (mag < skipBelow) {
                 o[x] = kBackground;
                 continue;
             }
@@ -192,6 +194,8 @@ QImage* EdgeDection::grayMapSobel(QImage* image, double low, double high)
                 px = kBackground;
             } else if (mag >= hi) {
                 px = kInk;
+            } else if (mag < lo) {
+                px = kBackground;
             } else {
                 const bool strongNeighbour = u[x - 1] > hi || u[x] > hi || u[x + 1] > hi
                     || m[x - 1] > hi || m[x + 1] > hi
