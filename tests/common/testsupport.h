@@ -35,6 +35,13 @@ inline QByteArray readFile(const QString& path)
     return f.readAll();
 }
 
+// The logger opens its file once, at the first line: the data folder must exist before any
+// line is written, or every later line of the run is lost. Call from initTestCase.
+inline void prepareDataDir()
+{
+    QDir().mkpath(appDir() + "/data");
+}
+
 inline QString resFile(const QString& name)
 {
     return appDir() + "/res/" + name;

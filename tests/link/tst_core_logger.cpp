@@ -14,7 +14,11 @@ class LoggerTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QTextCodec::setCodecForLocale(QTextCodec::codecForName("GBK")); }
+    void initTestCase()
+    {
+        prepareDataDir();
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName("GBK"));
+    }
 
     void linesCarryDateTimeAndText()
     {

@@ -44,6 +44,7 @@ class MachineTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { prepareDataDir(); }
     void init() { QDir(appDir() + "/res").removeRecursively(); }
 
     void resourcePaths()

@@ -56,6 +56,7 @@ class SettingsTest : public QObject
 private slots:
     void initTestCase()
     {
+        prepareDataDir();
         QTextCodec::setCodecForLocale(QTextCodec::codecForName("GBK"));
         QDir(appDir() + "/res").removeRecursively();
     }

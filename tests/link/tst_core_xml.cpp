@@ -35,6 +35,7 @@ class XmlTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { prepareDataDir(); }
     void dottedPaths_data()
     {
         QTest::addColumn<QString>("path");
