@@ -18,7 +18,7 @@ cmake --build "$build" -j "$(nproc)" --target fuzzers
 shopt -s nullglob
 status=0
 for fuzzer in "$build"/fuzz/fuzz_*; do
-  [ -x "$fuzzer" ] || continue
+  [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
   name="$(basename "$fuzzer")"
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
