@@ -48,18 +48,7 @@ bool QArm::Initial()
         return false;
     }
 
-    if (XMLElement* param = root->FirstChildElement("param")) {
-        for (XMLElement* p = param->FirstChildElement(); p; p = p->NextSiblingElement()) {
-            if (!tagIs(p, "p"))
-                continue;
-            LinkParam link;
-            link.alpha = floatAttribute(p, "alpha");
-            link.a = floatAttribute(p, "a");
-            link.d = floatAttribute(p, "d");
-            link.theta = floatAttribute(p, "theta");
-            m_links.append(link);
-        }
-    }
+    m_links = ReadLinkTable(root->FirstChildElement("param"));
 
     if (XMLElement* trigger = root->FirstChildElement("trigger")) {
         for (XMLElement* t = trigger->FirstChildElement(); t; t = t->NextSiblingElement()) {
@@ -82,6 +71,24 @@ bool QArm::Initial()
         }
     }
     return true;
+}
+
+QList<LinkParam> QArm::ReadLinkTable(const XMLElement* param)
+{
+    QList<LinkParam> links;
+    if (!param)
+        return links;
+    for (const XMLElement* p = param->FirstChildElement(); p; p = p->NextSiblingElement()) {
+        if (!tagIs(p, "p"))
+            continue;
+        LinkParam link;
+        link.alpha = floatAttribute(p, "alpha");
+        link.a = floatAttribute(p, "a");
+        link.d = floatAttribute(p, "d");
+        link.theta = floatAttribute(p, "theta");
+        links.append(link);
+    }
+    return links;
 }
 
 bool QArm::Draw(float, float, float, int)

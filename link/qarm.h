@@ -7,6 +7,10 @@
 #include <QMap>
 #include <QString>
 
+namespace tinyxml2 {
+class XMLElement;
+}
+
 // One row of a modified Denavit-Hartenberg link table; angles in degrees.
 struct LinkParam
 {
@@ -40,6 +44,9 @@ public:
 
     // Reads "Base.xml": links and triggers.
     bool Initial() override;
+    // The link table of a "param" element: one row per child named "p" in any case.
+    // Shared with the arm simulator, which reads the same file.
+    static QList<LinkParam> ReadLinkTable(const tinyxml2::XMLElement* param);
     // One pen move; the base arm draws nothing.
     virtual bool Draw(float x, float y, float z, int step);
     // One trimmed reply line; returns a ParseResult. The base arm parses nothing.

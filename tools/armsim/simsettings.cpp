@@ -29,12 +29,6 @@ bool loadDocument(XMLDocument* doc, const QString& path, QString* error)
     return true;
 }
 
-float floatAttribute(XMLElement* e, const char* name)
-{
-    const char* text = e->Attribute(name);
-    return text ? QString::fromUtf8(text).toFloat() : 0.0f;
-}
-
 } // namespace
 
 bool loadSimSettings(const QString& resDir, const QString& machine, SimSettings* s, QString* error)
@@ -60,20 +54,8 @@ bool loadSimSettings(const QString& resDir, const QString& machine, SimSettings*
     XMLDocument base;
     if (!loadDocument(&base, res.filePath(machine + QStringLiteral("/Base.xml")), error))
         return false;
-    s->links.clear();
     s->triggerCodes.clear();
-    if (XMLElement* param = base.RootElement()->FirstChildElement("param")) {
-        for (XMLElement* p = param->FirstChildElement(); p; p = p->NextSiblingElement()) {
-            if (QString::fromUtf8(p->Name()).toLower() != QLatin1String("p"))
-                continue;
-            LinkParam row;
-            row.alpha = floatAttribute(p, "alpha");
-            row.a = floatAttribute(p, "a");
-            row.d = floatAttribute(p, "d");
-            row.theta = floatAttribute(p, "theta");
-            s->links.append(row);
-        }
-    }
+    s->links = QArm::ReadLinkTable(base.RootElement()->FirstChildElement("param"));
     if (XMLElement* trigger = base.RootElement()->FirstChildElement("trigger")) {
         for (XMLElement* t = trigger->FirstChildElement(); t; t = t->NextSiblingElement())
             for (XMLElement* k = t->FirstChildElement(); k; k = k->NextSiblingElement())
