@@ -12,8 +12,12 @@ shopt -s nullglob
 arms=(/dev/ttyUSB* /dev/ttyACM*)
 sim_pid=""
 sim="$root/build/tools/dravik-armsim"
-if [ ${#arms[@]} -eq 0 ] && [ -x "$sim" ]; then
-  link="$app/armsim.tty"
+link="$app/armsim.tty"
+if [ ${#arms[@]} -gt 0 ]; then
+  # An arm is plugged in: a port left pointing at the simulator goes back to the arm.
+  arm="$(basename "${arms[0]}")"
+  sed -i "s#<port>$link</port>#<port>$arm</port>#" "$app/res/config.xml"
+elif [ -x "$sim" ]; then
   "$sim" --link "$link" --res "$app/res" --time-scale 1 --log "$app/data/armsim.log" >/dev/null &
   sim_pid=$!
   trap '[ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true' EXIT
