@@ -93,10 +93,10 @@ bool QSerial::Open(QString port, int baudrate)
         }
     }
     m_buffer.clear();
+    // One pass over the markers: place markers inside the port name stay as they are.
     const QString text = QStringLiteral("init serial with port:%1,baudrate:%2 %3")
-                             .arg(port)
-                             .arg(baudrate)
-                             .arg(opened ? QStringLiteral("success!") : QStringLiteral("failed!"));
+                             .arg(port, QString::number(baudrate),
+                                  opened ? QStringLiteral("success!") : QStringLiteral("failed!"));
     emit sigMessage(opened ? SerialMsgConnected : SerialMsgDisconnected, text);
     return opened;
 }

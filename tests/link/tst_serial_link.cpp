@@ -88,6 +88,7 @@ private slots:
 
     void openSendReceive();
     void openFailure();
+    void portNameWithPlaceMarkers();
     void reopenClosesSilently();
     void closeAlwaysReports();
     void emptyAndNonAscii();
@@ -186,6 +187,19 @@ void tst_serial_link::openFailure()
     QCOMPARE(m_rec->kinds(), QList<int>{SerialMsgDisconnected});
     QCOMPARE(m_rec->texts(SerialMsgDisconnected).first(), "init serial with port:" + missing + ",baudrate:9600 failed!");
     QVERIFY(!m_serial->IsConnected());
+}
+
+// A port name is text from the settings or the user: it lands in the message as it stands.
+void tst_serial_link::portNameWithPlaceMarkers()
+{
+    m_sim = std::make_unique<ArmSimProcess>(m_dir.get(), QStringLiteral("arm%1%2%3"));
+    QVERIFY(openSim());
+    QCOMPARE(m_rec->texts(SerialMsgConnected),
+             QStringList{"init serial with port:" + m_sim->link() + ",baudrate:115200 success!"});
+
+    const QString missing = m_dir->filePath("missing%2%1");
+    QVERIFY(!m_serial->Open(missing, 9600));
+    QCOMPARE(m_rec->texts(SerialMsgDisconnected).last(), "init serial with port:" + missing + ",baudrate:9600 failed!");
 }
 
 void tst_serial_link::reopenClosesSilently()
