@@ -1,0 +1,158 @@
+// The main window's automatic connection: the port list on every plug notice decides which
+// port the link opens, over real pseudo-terminals.
+#include "config.h"
+#include "linktypes.h"
+#include "mainwindow.h"
+#include "qserial.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace {
+
+struct Pty
+{
+    int master = -1;
+    int slave = -1;
+    QString name;
+
+    bool open()
+    {
+        char buf[256];
+        if (::openpty(&master, &slave, buf, nullptr, nullptr) != 0)
+            return false;
+        name = QString::fromLocal8Bit(buf);
+        return true;
+    }
+    ~Pty()
+    {
+        if (master >= 0)
+            ::close(master);
+        if (slave >= 0)
+            ::close(slave);
+    }
+    bool silent() const
+    {
+        pollfd p{master, POLLIN, 0};
+        return ::poll(&p, 1, 100) == 0;
+    }
+};
+
+QextPortInfo port(const QString& name)
+{
+    QextPortInfo info;
+    info.portName = name;
+    info.friendName = name;
+    info.physName = name;
+    info.enumName = QStringLiteral("test");
+    return info;
+}
+
+} // namespace
+
+class ConnectionTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        prepareDataDir();
+        g_QSerial.setPortSource([this] { return m_ports; });
+        connect(&g_QSerial, &QSerial::sigMessage, this, [this](int kind, QString text) {
+            if (kind == SerialMsgConnected || kind == SerialMsgDisconnected)
+                m_messages << text;
+        });
+        QVERIFY(m_a.open());
+        QVERIFY(m_b.open());
+    }
+    void init()
+    {
+        g_QSerial.Close();
+        m_messages.clear();
+        m_ports.clear();
+        g_Config.m_baudrate = 115200;
+    }
+    void cleanupTestCase() { g_QSerial.Close(); }
+
+    void noPortNoOpen()
+    {
+        g_Config.m_serialPort = m_a.name;
+        MainWindow window;
+        window.OnSerialDeviceChanged();
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(!g_QSerial.IsConnected());
+        QCOMPARE(g_Config.m_serialPort, m_a.name);
+    }
+
+    void configuredPortOpensAndStaysOpen()
+    {
+        g_Config.m_serialPort = m_b.name;
+        m_ports = {port(m_a.name), port(m_b.name)};
+        MainWindow window;
+        window.OnSerialDeviceChanged();
+        QCOMPARE(m_messages, QStringList{"init serial with port:" + m_b.name + ",baudrate:115200 success!"});
+        QVERIFY(g_QSerial.IsConnected());
+
+        // Another notice while connected: the link stays on its port, nothing is sent.
+        window.OnSerialDeviceChanged();
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(g_QSerial.IsConnected());
+        QCOMPARE(g_Config.m_serialPort, m_b.name);
+        QVERIFY(m_a.silent());
+        QVERIFY(m_b.silent());
+    }
+
+    void unpluggedPortGivesWayToFirstListed()
+    {
+        g_Config.m_serialPort = m_a.name;
+        m_ports = {port(m_a.name)};
+        MainWindow window;
+        window.OnSerialDeviceChanged();
+        QVERIFY(g_QSerial.IsConnected());
+        m_messages.clear();
+
+        m_ports = {port(m_b.name)};
+        window.OnSerialDeviceChanged();
+        QCOMPARE(m_messages, (QStringList{"close serial success!",
+                                          "init serial with port:" + m_b.name + ",baudrate:115200 success!"}));
+        QCOMPARE(g_Config.m_serialPort, m_b.name);
+        QVERIFY(g_QSerial.IsConnected());
+
+        // The last port gone: the link closes and the configured port stays as it was.
+        m_messages.clear();
+        m_ports.clear();
+        window.OnSerialDeviceChanged();
+        QCOMPARE(m_messages, QStringList{"close serial success!"});
+        QVERIFY(!g_QSerial.IsConnected());
+        QCOMPARE(g_Config.m_serialPort, m_b.name);
+    }
+
+    void portListGoesToTheDebugLog()
+    {
+        g_Config.m_serialPort = m_a.name;
+        m_ports = {port(m_a.name)};
+        MainWindow window;
+        LogTail log;
+        g_Config.m_debug = true;
+        window.OnSerialDeviceChanged();
+        g_Config.m_debug = false;
+        QCOMPARE(log.texts(), (QStringList{"List of ports:", "port name: " + m_a.name, "friendly name: " + m_a.name,
+                                           "physical name: " + m_a.name, "enumerator name: test",
+                                           "==================================="}));
+    }
+
+private:
+    QList<QextPortInfo> m_ports;
+    QStringList m_messages;
+    Pty m_a;
+    Pty m_b;
+};
+
+QTEST_MAIN(ConnectionTest)
+#include "tst_app_connection.moc"
