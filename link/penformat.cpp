@@ -95,9 +95,9 @@ bool FillPenTemplate(const QString& tmpl, const std::vector<double>& floats, con
             spec += char(conv.unicode());
             n = std::snprintf(buffer, sizeof buffer, spec.constData(), ints[nextInt++]);
         } else {
+            // One arg() pass: the quoted template text may hold place markers itself.
             return refuse(QStringLiteral("conversion \"%1\" at offset %2 is not allowed")
-                              .arg(tmpl.mid(start, pos - start))
-                              .arg(start));
+                              .arg(tmpl.mid(start, pos - start), QString::number(start)));
         }
         // Width and precision are capped, so only a float near DBL_MAX in %f comes close.
         if (n < 0 || n >= int(sizeof buffer))

@@ -112,6 +112,15 @@ private slots:
         QCOMPARE(out, QString("untouched"));
         QVERIFY(!error.isEmpty());
     }
+
+    // The reason quotes the refused conversion as the template has it.
+    void refusalQuotesTheConversion()
+    {
+        QString out;
+        QString error;
+        QVERIFY(!FillPenTemplate("G01 X%2s", kJoint, Ints(), &out, &error));
+        QVERIFY2(error.contains("\"%2s\" at offset 5"), qPrintable(error));
+    }
 };
 
 QTEST_APPLESS_MAIN(PenFormatTest)
