@@ -325,6 +325,10 @@ void tst_armsim_protocol::storesPrograms()
     QCOMPARE(exchange("O121"), QStringList{"ok"});
     QVERIFY(m_sim->log().contains("# stored program \"prog\" with 2 lines"));
     QCOMPARE(value(status().at(1)), 0.0);
+    // A name is the G-code file's base name and may hold per cent signs.
+    QCOMPARE(exchange("O120a%2b"), QStringList{"ok"});
+    QCOMPARE(exchange("O121"), QStringList{"ok"});
+    QVERIFY2(m_sim->log().contains("# stored program \"a%2b\" with 0 lines"), qPrintable(m_sim->log().join('|')));
 }
 
 void tst_armsim_protocol::faults()

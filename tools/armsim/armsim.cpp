@@ -157,7 +157,7 @@ void ArmSim::execute(const Pending& cmd)
         if (line == QLatin1String("O121")) {
             m_storing = false;
             m_programs[m_storeName] = m_storeLines;
-            emit logLine(QStringLiteral("# stored program \"%1\" with %2 lines").arg(m_storeName).arg(m_storeLines.size()));
+            emit logLine(QStringLiteral("# stored program \"%1\" with %2 lines").arg(m_storeName, QString::number(m_storeLines.size())));
         } else if (line.startsWith(QLatin1String("O120"))) {
             reply(QStringLiteral("error: a program is open already"), cmd.silent);
             return;

@@ -63,7 +63,7 @@ bool loadSimSettings(const QString& resDir, const QString& machine, SimSettings*
                     s->triggerCodes.append(QString::fromUtf8(code));
     }
     if (s->links.size() != 6) {
-        *error = QStringLiteral("%1/Base.xml: the link table needs 6 rows, not %2").arg(machine).arg(s->links.size());
+        *error = QStringLiteral("%1/Base.xml: the link table needs 6 rows, not %2").arg(machine, QString::number(s->links.size()));
         return false;
     }
     return true;
