@@ -15,6 +15,9 @@
 #include <atomic>
 #include <memory>
 
+#include <pty.h>
+#include <unistd.h>
+
 namespace {
 
 struct Msg
@@ -102,6 +105,7 @@ private slots:
     void blockSendCommandStoresProgram();
     void blockSendCommandEndsWhenPortCloses();
     void blockSendCommandSplitAndHugeReplies();
+    void blockSendCommandShortWrite();
     void scriptThreadSendsWhileGuiWaits();
 
 private:
@@ -447,6 +451,38 @@ void tst_serial_link::blockSendCommandSplitAndHugeReplies()
     QCOMPARE(huge.size(), QSerial::kMaxBlockReply);
     QCOMPARE(huge.count('A'), huge.size());
     QCOMPARE(m_rec->count(SerialMsgReceived), 1);
+}
+
+// A far side that reads nothing fills the line; a blocking command then cannot be written
+// whole, fails, and received lines reach sigMessage again.
+void tst_serial_link::blockSendCommandShortWrite()
+{
+    int master = -1;
+    int slave = -1;
+    char name[256];
+    QVERIFY(::openpty(&master, &slave, name, nullptr, nullptr) == 0);
+    const auto closeFds = qScopeGuard([&] {
+        ::close(master);
+        ::close(slave);
+    });
+    QVERIFY(m_serial->Open(QString::fromLocal8Bit(name), 115200));
+    const QString filler(4000, 'G');
+    int sent = 0;
+    while (sent < 1000 && m_serial->sendCommand(filler))
+        ++sent;
+    QVERIFY2(sent < 1000, "the line never filled");
+    QCOMPARE(m_rec->count(SerialMsgWriteError), 1);
+
+    QByteArray reply = "stale";
+    QVERIFY(!m_serial->blockSendCommand("O120x", reply));
+    QCOMPARE(reply, QByteArray("stale"));
+    QCOMPARE(m_rec->count(SerialMsgSent), sent); // no message of its own
+    QCOMPARE(m_rec->count(SerialMsgWriteError), 1);
+
+    const QByteArray ok = "ok\r\n";
+    QCOMPARE(::write(master, ok.constData(), size_t(ok.size())), ssize_t(ok.size()));
+    QTRY_VERIFY(m_rec->texts(SerialMsgReceived).contains("ok\r"));
+    m_serial->Close();
 }
 
 void tst_serial_link::scriptThreadSendsWhileGuiWaits()
