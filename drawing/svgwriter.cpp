@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -26,6 +30,16 @@ struct SvgWriter {
 Point unit(potrace_dpoint_t p)
 {
     return Point{static_cast<long>(std::floor(p.x + 0.5)), static_cast<long>(std::floor(p.y + 0.5))};
+}
+
+// "%f" as the C locale writes it. The program runs in the user's locale, whose decimal
+// comma would make the sizes unreadable and split the viewBox numbers.
+std::string fixed6(double v)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::fixed << std::setprecision(6) << v;
+    return out.str();
 }
 
 // Formats a piece of path data and writes it token by token, breaking lines so that
@@ -137,7 +151,10 @@ int page_svg(FILE* fout, potrace_path_t* plist, SvgPageInfo* info)
     std::fputs("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 20010904//EN\"\n", fout);
     std::fputs(" \"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\">\n", fout);
     std::fputs("<svg version=\"1.0\" xmlns=\"http://www.w3.org/2000/svg\"\n", fout);
-    std::fprintf(fout, " width=\"%f\" height=\"%f\" viewBox=\"0 0 %f %f\"\n", width, height, width, height);
+    const std::string wText = fixed6(width);
+    const std::string hText = fixed6(height);
+    std::fprintf(fout, " width=\"%s\" height=\"%s\" viewBox=\"0 0 %s %s\"\n", wText.c_str(), hText.c_str(),
+                 wText.c_str(), hText.c_str());
     std::fputs(" preserveAspectRatio=\"xMidYMid meet\">\n", fout);
     std::fputs("<metadata>\n", fout);
     std::fputs("Created by Qe\n", fout);

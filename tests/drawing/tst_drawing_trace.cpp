@@ -6,13 +6,17 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -147,6 +151,7 @@ private slots:
     void writerWrapping();
     void writerHolesAndNesting();
     void writerEmptyCurveAndTree();
+    void writerSizesIgnoreNumericLocale();
 
     void saveInvalidMode_data();
     void saveInvalidMode();
@@ -466,6 +471,46 @@ void TestTrace::writerEmptyCurveAndTree()
     outer->path()->childlist = none.path();
     none.path()->sibling = hole->path();
     QCOMPARE(pathData(writeSvg(outer->path())), QByteArray("M5 5 l0 10 10 0 0 -10 -10 0z m2 2 l0 2 2 0 0 -2 -2 0z"));
+}
+
+// A user locale with a decimal comma (the program takes the system's locale at start)
+// must not reach the sizes: "640,000000" is no length, and in the viewBox the comma
+// separates numbers.
+void TestTrace::writerSizesIgnoreNumericLocale()
+{
+    const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+    if (localedef.isEmpty())
+        QSKIP("localedef is not installed");
+    const QString source = m_dir.filePath(QStringLiteral("comma.src"));
+    {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n");
+    }
+    // Only LC_NUMERIC is defined, so localedef warns and exits 1; setlocale decides.
+    QProcess make;
+    make.setStandardOutputFile(QProcess::nullDevice());
+    make.setStandardErrorFile(QProcess::nullDevice());
+    make.start(localedef, {QStringLiteral("-c"), QStringLiteral("-i"), source, QStringLiteral("-f"),
+                           QStringLiteral("ANSI_X3.4-1968"), m_dir.filePath(QStringLiteral("xx_COMMA"))});
+    make.waitForFinished(30000);
+    qputenv("LOCPATH", QFile::encodeName(m_dir.path()));
+    const bool comma = std::setlocale(LC_NUMERIC, "xx_COMMA") != nullptr;
+    struct Restore {
+        ~Restore()
+        {
+            std::setlocale(LC_NUMERIC, "C");
+            qunsetenv("LOCPATH");
+        }
+    } restore;
+    char probe[32];
+    std::snprintf(probe, sizeof probe, "%f", 0.5);
+    if (!comma || qstrcmp(probe, "0,500000") != 0)
+        QSKIP("no locale with a decimal comma could be made");
+
+    const QByteArray svg = writeSvg(nullptr, 640, 480);
+    QVERIFY2(svg.contains("\n width=\"640.000000\" height=\"480.000000\" viewBox=\"0 0 640.000000 480.000000\"\n"),
+             svg.constData());
 }
 
 void TestTrace::saveInvalidMode_data()
