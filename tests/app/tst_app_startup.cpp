@@ -40,6 +40,16 @@ QStringList logTexts(const QString& dir)
     return out;
 }
 
+// Whether the process has a handler for SIGTERM: the program installs one once its window
+// is up, and a SIGTERM before that would end it without its shutdown.
+bool catchesSigterm(qint64 pid)
+{
+    for (const QByteArray& line : readFile(QString("/proc/%1/status").arg(pid)).split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
 QProcessEnvironment offscreen()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -89,7 +99,7 @@ private slots:
         program.start(exe, QStringList());
         QVERIFY(program.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(logTexts(dir.path()).contains("App Start"), 20000);
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(catchesSigterm(program.processId()), 20000);
         ::kill(program.processId(), SIGTERM);
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
