@@ -14,6 +14,8 @@
 #include <QTextCodec>
 #include <QTranslator>
 
+#include <clocale>
+
 namespace {
 
 QString readStyleSheet(const QString& path)
@@ -35,6 +37,9 @@ int runStudio(int argc, char** argv, const StudioShownHook& onShown)
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("GBK"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication app(argc, argv);
+    // The application object adopts the user's locale in the C library; command lines,
+    // pen moves and log lines are formatted with printf and must keep a decimal point.
+    std::setlocale(LC_NUMERIC, "C");
     g_Logger.Log("App Start");
 
     g_Config.load();

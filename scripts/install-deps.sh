@@ -9,7 +9,7 @@ packages=(
   libqt5serialport5-dev libqt5svg5-dev qtwebengine5-dev libqt5webchannel5-dev
   libtinyxml2-dev libpotrace-dev potrace python3-dev
   libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xauth x11-utils imagemagick socat fonts-dejavu-core fonts-wqy-microhei
+  xvfb xauth x11-utils imagemagick socat fonts-dejavu-core fonts-wqy-microhei locales
 )
 
 missing=()

@@ -1,6 +1,8 @@
 // The real start-up and shutdown with a window that ends its own run: the first start asks
 // for a restart (exit code 2020), every later start closes the window. Each start appends a
-// line to starts.log beside the executable.
+// line to starts.log beside the executable, and one number to the error log (so that the
+// C library's numeric format at run time can be checked).
+#include "logger.h"
 #include "mainwindow.h"
 #include "studio.h"
 
@@ -16,6 +18,7 @@ int main(int argc, char** argv)
         starts.open(QIODevice::Append);
         starts.write(QByteArray::number(QCoreApplication::applicationPid()) + "\n");
         starts.close();
+        g_Logger.Log("probe number %0.2f", 1.5);
         auto* main = static_cast<MainWindow*>(window);
         QTimer::singleShot(200, main, [main, first] {
             if (first)

@@ -149,8 +149,33 @@ private slots:
         const QStringList starts = QString::fromUtf8(readFile(dir.path() + "/starts.log")).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(starts.size(), 2);
         QVERIFY(starts[0] != starts[1]);
-        QCOMPARE(logTexts(dir.path()), (QStringList{"App Start", "App Shutdown", "App Start", "App Shutdown"}));
+        QCOMPARE(logTexts(dir.path()), (QStringList{"App Start", "probe number 1.50", "App Shutdown",
+                                               "App Start", "probe number 1.50", "App Shutdown"}));
         QVERIFY(readFile(dir.path() + "/res/config.xml").contains("<windowfont>Arial</windowfont>"));
+    }
+
+    // Command lines and log lines are formatted with the C library: a user locale with a
+    // decimal comma must not turn "X120.50" into "X120,50".
+    void numbersKeepDecimalPointInCommaLocale()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString locale = makeCommaLocale(dir.path());
+        if (locale.isEmpty())
+            QSKIP("no locale with a decimal comma could be made");
+        const QString exe = layOut(dir.path(), DRAVIK_RESTART_PROBE);
+        QProcessEnvironment env = offscreen();
+        env.remove("LC_ALL");
+        env.insert("LANG", "C");
+        env.insert("LC_NUMERIC", locale);
+        env.insert("LOCPATH", dir.path());
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        first.start(exe, QStringList());
+        QVERIFY(first.waitForFinished(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(logTexts(dir.path()).count("App Shutdown"), 2, 30000);
+        QCOMPARE(logTexts(dir.path()).count("probe number 1.50"), 2);
     }
 };
 

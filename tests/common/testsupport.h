@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -83,5 +85,24 @@ public:
 private:
     qint64 m_offset = 0;
 };
+
+// Builds a locale whose LC_NUMERIC has a decimal comma into dir (with localedef) and
+// returns its name; set LOCPATH to dir to use it. Empty when it could not be made.
+inline QString makeCommaLocale(const QString& dir)
+{
+    const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+    if (localedef.isEmpty())
+        return QString();
+    const QString source = dir + "/comma.src";
+    if (!writeFile(source, "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n"))
+        return QString();
+    // Only LC_NUMERIC is defined, so localedef warns and exits 1; what it wrote decides.
+    QProcess make;
+    make.setStandardOutputFile(QProcess::nullDevice());
+    make.setStandardErrorFile(QProcess::nullDevice());
+    make.start(localedef, {"-c", "-i", source, "-f", "ANSI_X3.4-1968", dir + "/xx_COMMA"});
+    make.waitForFinished(30000);
+    return QFileInfo::exists(dir + "/xx_COMMA/LC_NUMERIC") ? QStringLiteral("xx_COMMA") : QString();
+}
 
 } // namespace testsupport

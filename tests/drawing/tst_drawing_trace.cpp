@@ -2,6 +2,7 @@
 #include "potracebitmap.h"
 #include "qsvgimage.h"
 #include "svgwriter.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QImage>
@@ -478,24 +479,11 @@ void TestTrace::writerEmptyCurveAndTree()
 // separates numbers.
 void TestTrace::writerSizesIgnoreNumericLocale()
 {
-    const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
-    if (localedef.isEmpty())
-        QSKIP("localedef is not installed");
-    const QString source = m_dir.filePath(QStringLiteral("comma.src"));
-    {
-        QFile f(source);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n");
-    }
-    // Only LC_NUMERIC is defined, so localedef warns and exits 1; setlocale decides.
-    QProcess make;
-    make.setStandardOutputFile(QProcess::nullDevice());
-    make.setStandardErrorFile(QProcess::nullDevice());
-    make.start(localedef, {QStringLiteral("-c"), QStringLiteral("-i"), source, QStringLiteral("-f"),
-                           QStringLiteral("ANSI_X3.4-1968"), m_dir.filePath(QStringLiteral("xx_COMMA"))});
-    make.waitForFinished(30000);
+    const QString locale = testsupport::makeCommaLocale(m_dir.path());
+    if (locale.isEmpty())
+        QSKIP("no locale with a decimal comma could be made");
     qputenv("LOCPATH", QFile::encodeName(m_dir.path()));
-    const bool comma = std::setlocale(LC_NUMERIC, "xx_COMMA") != nullptr;
+    const bool comma = std::setlocale(LC_NUMERIC, locale.toLatin1().constData()) != nullptr;
     struct Restore {
         ~Restore()
         {

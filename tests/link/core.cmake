@@ -1,8 +1,6 @@
 # Tests of settings, error log, XML access, machine model and registry.
-set(_core_inc ${PROJECT_SOURCE_DIR}/tests/common)
 
 dravik_add_qtest(NAME tst_core_settings SOURCES tst_core_settings.cpp LIBS dravik_link)
-target_include_directories(tst_core_settings PRIVATE ${_core_inc})
 # Once more under a Chinese system locale: the language and font defaults follow it.
 add_test(NAME tst_core_settings_zh COMMAND tst_core_settings languageAndFontDefaultFromLocale isChinese)
 set_tests_properties(tst_core_settings PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=en_US.UTF-8;LANG=en_US.UTF-8")
@@ -12,7 +10,6 @@ set_tests_properties(tst_core_settings PROPERTIES RESOURCE_LOCK tst_core_setting
 
 foreach(_suite tst_core_logger tst_core_xml tst_core_machine)
   dravik_add_qtest(NAME ${_suite} SOURCES ${_suite}.cpp LIBS dravik_link)
-  target_include_directories(${_suite} PRIVATE ${_core_inc})
 endforeach()
 # The machine suite reads the compiled-in translation.
 target_link_libraries(tst_core_machine PRIVATE dravik_res)

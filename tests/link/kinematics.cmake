@@ -1,11 +1,9 @@
 # Tests of the reply parser, the pen step and the inverse kinematics.
 # Each suite gets its own application folder (res/, data/), so suites that write machine
 # files or read the error log never meet another suite's files.
-set(_kin_inc ${PROJECT_SOURCE_DIR}/tests/common)
 
 function(_dravik_kin_suite name folder)
   dravik_add_qtest(NAME ${name} SOURCES ${ARGN} LIBS dravik_link)
-  target_include_directories(${name} PRIVATE ${_kin_inc})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/${folder})
 endfunction()
 
