@@ -48,16 +48,19 @@ XMLElement* childElement(XMLDocument& doc, XMLElement* parent, const char* name)
 }
 
 // Keeps a settings file that could not be parsed, so the minimal file does not destroy it.
-void keepUnreadableFile(const QString& path)
+// False when it could not be kept: the file must then stay as it is.
+bool keepUnreadableFile(const QString& path)
 {
     QFileInfo info(path);
     if (!info.exists() || info.size() == 0)
-        return;
+        return true;
     const QString aside = path + ".unreadable-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss");
-    if (QFile::copy(path, aside))
+    if (QFile::copy(path, aside)) {
         g_Logger.errorLog("unreadable settings file kept as " + aside);
-    else
-        g_Logger.errorLog("unreadable settings file could not be kept as " + aside);
+        return true;
+    }
+    g_Logger.errorLog("unreadable settings file could not be kept as " + aside + "; not replaced");
+    return false;
 }
 
 } // namespace
@@ -107,11 +110,11 @@ bool config::load()
 bool config::save()
 {
     XMLDocument doc(true, PRESERVE_WHITESPACE);
-    const XMLError loaded = doc.LoadFile(nativePath(m_filePath).constData());
-    if (loaded != XML_SUCCESS) {
+    if (doc.LoadFile(nativePath(m_filePath).constData()) != XML_SUCCESS) {
         g_Logger.errorLog(QString::fromUtf8(doc.ErrorStr()) + " file:" + m_filePath);
-        if (loaded != XML_ERROR_FILE_NOT_FOUND)
-            keepUnreadableFile(m_filePath);
+        // tinyxml2 reports every failed open as "not found": whether the file exists decides.
+        if (!keepUnreadableFile(m_filePath))
+            return false;
         doc.Clear();
     }
 

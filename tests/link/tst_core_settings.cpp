@@ -294,6 +294,22 @@ private slots:
         QVERIFY(log.contains("config file save error:"));
     }
 
+    // A file that exists but cannot be read is neither copied aside nor overwritten.
+    void saveNeverReplacesAFileItCannotKeep()
+    {
+        if (geteuid() == 0)
+            QSKIP("root reads files without read permission");
+        config c = loaded(kFull);
+        const QByteArray before = readFile(configPath());
+        QFile::setPermissions(configPath(), QFile::WriteOwner);
+        LogTail log;
+        const bool saved = c.save();
+        QFile::setPermissions(configPath(), QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(!saved);
+        QCOMPARE(readFile(configPath()), before);
+        QVERIFY(log.contains("not replaced"));
+    }
+
     void saveIntoMissingFolderFails()
     {
         config c;
