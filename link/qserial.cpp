@@ -4,6 +4,7 @@
 #include "logger.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QMutexLocker>
@@ -118,7 +119,7 @@ bool QSerial::IsConnected()
     return m_fd.load() >= 0;
 }
 
-qint64 QSerial::writeLine(const QByteArray& line)
+qint64 QSerial::writeLine(const QByteArray& line, const QDeadlineTimer& deadline)
 {
     QMutexLocker lock(&m_mutex);
     const int fd = m_fd.load();
@@ -126,8 +127,6 @@ qint64 QSerial::writeLine(const QByteArray& line)
         return -1;
     // The descriptor is non-blocking; a full output queue gets the rest of the write
     // budget to drain before the line counts as short.
-    QElapsedTimer clock;
-    clock.start();
     qint64 done = 0;
     while (done < line.size()) {
         const ssize_t n = ::write(fd, line.constData() + done, size_t(line.size() - done));
@@ -138,7 +137,7 @@ qint64 QSerial::writeLine(const QByteArray& line)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno == EAGAIN) {
-            const qint64 left = kWriteWaitMs - clock.elapsed();
+            const qint64 left = deadline.remainingTime();
             if (left <= 0)
                 break;
             pollfd p{fd, POLLOUT, 0};
@@ -152,11 +151,9 @@ qint64 QSerial::writeLine(const QByteArray& line)
     return done;
 }
 
-void QSerial::waitWritten()
+void QSerial::waitWritten(const QDeadlineTimer& deadline)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kWriteWaitMs) {
+    while (!deadline.hasExpired()) {
         int queued = 0;
         {
             QMutexLocker lock(&m_mutex);
@@ -176,8 +173,11 @@ bool QSerial::sendCommand(QString command)
         return false;
     const QByteArray bytes = command.toUtf8();
     const QByteArray line = bytes + '\n';
-    const qint64 accepted = writeLine(line);
-    waitWritten();
+    // One budget for handing the line over and for its way out, so a caller waits at most
+    // kWriteWaitMs in all.
+    const QDeadlineTimer deadline(kWriteWaitMs);
+    const qint64 accepted = writeLine(line, deadline);
+    waitWritten(deadline);
     if (accepted == line.size()) {
         emit sigMessage(SerialMsgSent, command);
         return true;
@@ -202,8 +202,11 @@ bool QSerial::blockSendCommand(QString command, QByteArray& reply)
         m_blockReply.clear();
     }
     const QByteArray line = command.toUtf8() + '\n';
-    const qint64 accepted = writeLine(line);
-    waitWritten();
+    // One budget for handing the line over and for its way out, so a caller waits at most
+    // kWriteWaitMs in all.
+    const QDeadlineTimer deadline(kWriteWaitMs);
+    const qint64 accepted = writeLine(line, deadline);
+    waitWritten(deadline);
 
     bool gotOk = false;
     if (accepted == line.size()) {

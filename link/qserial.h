@@ -4,6 +4,7 @@
 #include "qextserialenumerator.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -76,10 +77,11 @@ private:
     void onPortError(QSerialPort::SerialPortError error);
     // Whether the open port's device has hung up.
     bool hungUp();
-    // Under the link mutex: hands line to the port; the count it accepted, -1 when closed.
-    qint64 writeLine(const QByteArray& line);
-    // Outside the mutex: waits up to kWriteWaitMs for the port's output queue to drain.
-    void waitWritten();
+    // Under the link mutex: hands line to the port until deadline; the count it accepted,
+    // -1 when closed.
+    qint64 writeLine(const QByteArray& line, const QDeadlineTimer& deadline);
+    // Outside the mutex: waits until deadline for the port's output queue to drain.
+    void waitWritten(const QDeadlineTimer& deadline);
     // With the link mutex held.
     void closePortLocked();
 
