@@ -41,3 +41,12 @@ enum DrawStepType {
     StepTravel = 3,
     StepLine = 4,
 };
+
+// Wait state of a running teach program or Blockly command. STOP sets CallFailed.
+enum CallState {
+    CallReady = 0,
+    CallAwaitingOk = 1,
+    CallFailed = 2,
+    CallOk = 3,
+    CallFinalPoll = 4,
+};

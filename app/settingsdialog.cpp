@@ -1,0 +1,3 @@
+#include "settingsdialog.h"
+
+SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {}

@@ -1,0 +1,3 @@
+#include "graphicsview.h"
+
+GraphicsView::GraphicsView(QWidget* parent) : QGraphicsView(parent) {}

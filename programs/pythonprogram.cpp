@@ -1,0 +1,5 @@
+#include "pythonprogram.h"
+
+Pythonprogram::Pythonprogram(QWidget* parent) : QWidget(parent) {}
+
+void Pythonprogram::stopEvent() {}

@@ -1,0 +1,5 @@
+#include "scriptwnd.h"
+
+ScriptWnd::ScriptWnd(QWidget* parent) : QWidget(parent) {}
+
+void ScriptWnd::stopEvent() {}
