@@ -57,7 +57,6 @@ private slots:
     void initTestCase()
     {
         prepareDataDir();
-        QTextCodec::setCodecForLocale(QTextCodec::codecForName("GBK"));
         QDir(appDir() + "/res").removeRecursively();
     }
     void cleanup() { QDir(appDir() + "/res").removeRecursively(); }
