@@ -9,3 +9,5 @@ for b in "$root"/build/bench/bench_*; do
   echo "== $(basename "$b")"
   QT_QPA_PLATFORM=offscreen "$b" "$@"
 done
+echo "== idle CPU"
+"$root/bench/scripts/idle-cpu.sh" "$root/build" "${DRAVIK_IDLE_SECONDS:-60}"
