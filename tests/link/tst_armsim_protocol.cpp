@@ -95,6 +95,9 @@ private slots:
     void faults();
     void faultFromCommandLine();
     void closeAfterDropsLineMidRun();
+    void endsOnSigterm_data();
+    void endsOnSigterm();
+    void closeAtStartEndsTheProcess();
 
 private:
     bool startSim(const QStringList& extra = {}, double timeScale = 0);
@@ -369,6 +372,42 @@ void tst_armsim_protocol::closeAfterDropsLineMidRun()
     QVERIFY(m_serial->sendCommand("M3"));
     QTRY_VERIFY(!m_serial->IsConnected());
     QTRY_VERIFY(!m_sim->running());
+    QVERIFY(!QFileInfo::exists(m_sim->link()));
+}
+
+void tst_armsim_protocol::endsOnSigterm_data()
+{
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<QString>("command"); // sent before the signal; empty: none
+    QTest::newRow("idle") << QStringList{} << QString();
+    QTest::newRow("moving") << QStringList{} << QString("M21 G90 G01 X0 Y0 Z0 A0 B0 C0 F10");
+    QTest::newRow("no reply") << QStringList{"--fault", "noreply=-1"} << QString("M3");
+    QTest::newRow("latency") << QStringList{"--fault", "latency=60000"} << QString("M3");
+    QTest::newRow("line dropped") << QStringList{"--fault", "closeafter=1"} << QString("M3");
+}
+
+void tst_armsim_protocol::endsOnSigterm()
+{
+    QFETCH(QStringList, faults);
+    QFETCH(QString, command);
+    QVERIFY(startSim(faults, 1));
+    if (!command.isEmpty()) {
+        QVERIFY(m_serial->sendCommand(command));
+        QTest::qWait(200);
+    }
+    QVERIFY(m_sim->terminate(2000));
+    QVERIFY(!QFileInfo::exists(m_sim->link()));
+}
+
+void tst_armsim_protocol::closeAtStartEndsTheProcess()
+{
+    m_sim->process().setProgram(QStringLiteral(DRAVIK_ARMSIM));
+    m_sim->process().setArguments({"--link", m_sim->link(), "--res", DRAVIK_SOURCE_DIR "/runtime/res",
+                                   "--fault", "close"});
+    m_sim->process().start();
+    QVERIFY(m_sim->process().waitForFinished(3000));
+    QCOMPARE(m_sim->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_sim->process().exitCode(), 0);
     QVERIFY(!QFileInfo::exists(m_sim->link()));
 }
 
