@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -473,6 +474,10 @@ QWidget* styleSample()
     groupColumn->addWidget(progress);
     auto* line = new QLineEdit(QStringLiteral("G0 X10"), group);
     groupColumn->addWidget(line);
+    auto* logoLabel = new QLabel(group);
+    logoLabel->setObjectName(QStringLiteral("logo"));
+    logoLabel->setFixedSize(128, 128);
+    groupColumn->addWidget(logoLabel);
     middle->addWidget(group);
     auto* tabs = new QTabWidget(page);
     auto* table = new QTableWidget(6, 4, tabs);
@@ -533,6 +538,11 @@ void tst_res_pictures::sheet()
         QVERIFY(QTest::qWaitForWindowExposed(sample.get()));
         QVERIFY(sample->grab().save(dir + (chinese ? "/style_zh.png" : "/style.png")));
     }
+    QMessageBox box(QMessageBox::Information, QString(), QStringLiteral("No machine connected"),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(box.grab().save(dir + "/messagebox.png"));
     s_chinese = false;
     qApp->setStyleSheet(QString());
 }
