@@ -240,12 +240,10 @@ void tst_res_pictures::styleSheetNamesExistingPictures()
 {
     const QString sheet = readStyleSheet();
     static const QRegularExpression url(QStringLiteral("url\\(\\s*([^)\\s]+)\\s*\\)"));
-    int named = 0;
-    for (auto it = url.globalMatch(sheet); it.hasNext(); ++named) {
+    for (auto it = url.globalMatch(sheet); it.hasNext();) {
         const QString path = it.next().captured(1);
         QVERIFY2(QFile::exists(path), qPrintable(path));
     }
-    QVERIFY(named > 0);
     QVERIFY(sheet.contains(QStringLiteral("url(:/res/images/4x/logo.png)")));
 }
 
