@@ -5,7 +5,8 @@ dravik_add_qtest(NAME tst_shell_window SOURCES tst_shell_window.cpp shellsupport
 # End-to-end over a pty with the simulator: commands, polling, the file sender, reconnecting.
 foreach(t tst_shell_commands tst_shell_link)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${t}.cpp)
-    dravik_add_qtest(NAME ${t} SOURCES ${t}.cpp shellsupport.h ../link/armsimprocess.h LIBS dravik_app dravik_res TIMEOUT 180)
+    dravik_add_qtest(NAME ${t} SOURCES ${t}.cpp shellsupport.h LIBS dravik_app dravik_res TIMEOUT 180)
+    target_include_directories(${t} PRIVATE ${PROJECT_SOURCE_DIR}/tests/link)
     target_compile_definitions(${t} PRIVATE DRAVIK_ARMSIM="$<TARGET_FILE:dravik-armsim>")
     add_dependencies(${t} dravik-armsim)
   endif()

@@ -11,9 +11,11 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
@@ -81,6 +83,16 @@ inline void rejectModal(QWidget* modal)
         dialog->reject();
     else
         modal->close();
+}
+
+// Answers a non-native file dialog with path. selectFile leaves the name field alone while it
+// has the focus, so the name is typed there.
+inline void chooseFile(QWidget* modal, const QString& path)
+{
+    auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(path);
+    QVERIFY(QMetaObject::invokeMethod(modal, "accept"));
 }
 
 // Waits up to ms for done() to hold, serving events; done may read files.
