@@ -20,3 +20,8 @@ if(DRAVIK_SANITIZE)
     "ASAN_OPTIONS=fast_unwind_on_malloc=0"
     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp")
 endif()
+
+# Start-up timing for scripts/bench.sh (not a test).
+add_executable(startup_probe startupprobe.cpp)
+set_target_properties(startup_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/probes)
+target_link_libraries(startup_probe PRIVATE dravik_app dravik_res)
