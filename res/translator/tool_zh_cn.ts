@@ -16,8 +16,8 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Written by the Dravik Studio developers for desktop robot arms.</source>
-        <translation>由 Dravik Studio 开发者为桌面机械臂编写。</translation>
+        <source>Made by the Dravik Studio developers.</source>
+        <translation>由 Dravik Studio 开发者制作。</translation>
     </message>
     <message>
         <source>OK</source>
