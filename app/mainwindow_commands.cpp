@@ -98,11 +98,9 @@ void MainWindow::OnTick()
     // A lost link is not written to; the poll goes on once it is open again.
     if (!g_QSerial.IsConnected())
         return;
-    if (g_Config.m_gcodeQuery.isEmpty()) {
-        // Without a query no report can end the poll.
+    // Without a query no report can end the poll: named once, then the poll stops.
+    if (!sendConfigured(g_Config.m_gcodeQuery, "gcode.query") && g_Config.m_gcodeQuery.isEmpty())
         m_pollTimer.stop();
-    }
-    sendConfigured(g_Config.m_gcodeQuery, "gcode.query");
 }
 
 void MainWindow::slotReset()

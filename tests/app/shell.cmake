@@ -16,7 +16,7 @@ endforeach()
 dravik_add_qtest(NAME tst_app_translations SOURCES tst_app_translations.cpp LIBS Qt5::Core TIMEOUT 180)
 
 if(DRAVIK_SANITIZE)
-  set_property(TEST tst_shell_window APPEND PROPERTY ENVIRONMENT
+  set_property(TEST tst_shell_window tst_shell_commands tst_shell_link APPEND PROPERTY ENVIRONMENT
     "ASAN_OPTIONS=fast_unwind_on_malloc=0"
     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp")
 endif()
