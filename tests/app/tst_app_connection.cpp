@@ -6,6 +6,8 @@
 #include "qserial.h"
 #include "testsupport.h"
 
+#include <QComboBox>
+#include <QToolButton>
 #include <QtTest>
 
 #include <poll.h>
@@ -143,6 +145,27 @@ private slots:
         window.OnSerialDeviceChanged();
         QCOMPARE(m_messages, QStringList{"close serial success!"});
         QVERIFY(!g_QSerial.IsConnected());
+        QCOMPARE(g_Config.m_serialPort, m_a.name);
+    }
+
+    // Quick plugs and unplugs of both ports: after every notice the button shows the link's
+    // state, and the link ends on the user's port.
+    void quickPlugsEndOnTheUsersPort()
+    {
+        g_Config.m_serialPort = m_a.name;
+        MainWindow window;
+        auto* button = window.findChild<QToolButton*>("btn_connect");
+        const QList<QList<QextPortInfo>> steps{
+            {port(m_a.name)}, {}, {port(m_b.name)}, {port(m_a.name), port(m_b.name)}, {port(m_b.name)},
+            {}, {port(m_a.name)}, {port(m_b.name)}, {}, {port(m_b.name), port(m_a.name)}};
+        for (const QList<QextPortInfo>& ports : steps) {
+            m_ports = ports;
+            window.OnSerialDeviceChanged();
+            QCOMPARE(button->text(), QString(g_QSerial.IsConnected() ? "CONNECTED" : "UNNNECTED"));
+            QCOMPARE(g_QSerial.IsConnected(), !ports.isEmpty());
+        }
+        QCOMPARE(m_messages.last(), "init serial with port:" + m_a.name + ",baudrate:115200 success!");
+        QCOMPARE(window.findChild<QComboBox*>("comPort")->currentText(), m_a.name);
         QCOMPARE(g_Config.m_serialPort, m_a.name);
     }
 

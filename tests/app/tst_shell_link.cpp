@@ -3,6 +3,7 @@
 // always listed (as ttyS0 is here), and a port chosen in the port box.
 #include "armsimprocess.h"
 #include "mainwindow.h"
+#include "qarm.h"
 #include "qextserialenumerator.h"
 #include "shellsupport.h"
 
@@ -132,6 +133,50 @@ private slots:
         QVERIFY(waitFor([&] { return sim->received().mid(mark).contains("~"); }));
         QVERIFY(g_Config.save());
         QVERIFY(readFile(g_Config.m_filePath).contains(("<port>" + sim->link() + "</port>").toUtf8()));
+    }
+
+    // The simulator killed mid-homing: no writes to the lost link while the arm still counts
+    // as moving; once it is back the poll goes on and the "Idle" report ends it.
+    void killedMidHoming()
+    {
+        m_withStanding = false;
+        auto feed = feedArmModel(this);
+        int writeErrors = 0;
+        QStringList received;
+        auto watch = connect(&g_QSerial, &QSerial::sigMessage, this, [&](int kind, QString text) {
+            writeErrors += kind == SerialMsgWriteError;
+            if (kind == SerialMsgReceived)
+                received << text.trimmed();
+        });
+        auto sim = std::make_unique<ArmSimProcess>(&m_dir, "arm");
+        QVERIFY(sim->start({}, 4));
+        g_Config.m_serialPort = sim->link();
+        startWindow();
+        QVERIFY(waitFor([&] { return connectedOn(sim->link()); }, 3000));
+        QArm* arm = g_GlobalData.GetCurMachine();
+        arm->SetState(ArmIdle);
+
+        received.clear();
+        QVERIFY(g_QSerial.sendCommand("M21 G90 G01 X30 Y0 Z0 A0 B0 C0 F2000"));
+        QVERIFY(waitFor([&] { return received.contains("ok"); }, 10000));
+        QTest::mouseClick(m_window->findChild<QToolButton*>("btn_reset"), Qt::LeftButton);
+        QVERIFY(waitFor([&] { return !received.filter("<Run,").isEmpty(); }, 3000));
+        QCOMPARE(arm->m_state, int(ArmMoving));
+
+        sim->killHard();
+        QFile::remove(sim->link());
+        QVERIFY(waitFor([&] { return !g_QSerial.IsConnected(); }, 3000));
+        writeErrors = 0;
+        QTest::qWait(1200);
+        QCOMPARE(writeErrors, 0);
+        QCOMPARE(arm->m_state, int(ArmMoving));
+
+        sim = std::make_unique<ArmSimProcess>(&m_dir, "arm");
+        QVERIFY(sim->start());
+        QVERIFY(waitFor([&] { return arm->m_state == ArmIdle; }, 5000));
+        QVERIFY(sim->received().contains("?"));
+        disconnect(feed);
+        disconnect(watch);
     }
 
     // Choosing another port in the box moves the link there and makes it the user's port.
