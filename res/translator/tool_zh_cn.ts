@@ -2,6 +2,156 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AboutDialog</name>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>1.013</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Made by the Dravik Studio developers.</source>
+        <translation>由 Dravik Studio 开发者制作。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Dravik Studio</source>
+        <translation>Dravik Studio</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot;font-size:18pt; color:#00bde3;&quot;&gt;DR&lt;/span&gt;&lt;span style=&quot;font-size:12pt; color:#00bde3;&quot;&gt;AVIK&lt;/span&gt; &lt;span style=&quot;font-size:12pt; color:#f2f2f2;&quot;&gt;Studio&lt;/span&gt;</source>
+        <translation>&lt;span style=&quot;font-size:18pt; color:#00bde3;&quot;&gt;DR&lt;/span&gt;&lt;span style=&quot;font-size:12pt; color:#00bde3;&quot;&gt;AVIK&lt;/span&gt; &lt;span style=&quot;font-size:12pt; color:#f2f2f2;&quot;&gt;Studio&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>COMMOND</source>
+        <translation>命令</translation>
+    </message>
+    <message>
+        <source>TEACHING</source>
+        <translation>示教</translation>
+    </message>
+    <message>
+        <source>BLOCKLY</source>
+        <translation>积木编程</translation>
+    </message>
+    <message>
+        <source>DRAWING</source>
+        <translation>绘图</translation>
+    </message>
+    <message>
+        <source>PYTHON</source>
+        <translation>PYTHON</translation>
+    </message>
+    <message>
+        <source>SETTING</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>HOME</source>
+        <translation>主页</translation>
+    </message>
+    <message>
+        <source>HELP</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>UNNNECTED</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>固件</translation>
+    </message>
+    <message>
+        <source>Com：</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>JOINT MODE</source>
+        <translation>关节模式</translation>
+    </message>
+    <message>
+        <source>COORD MODE</source>
+        <translation>坐标模式</translation>
+    </message>
+    <message>
+        <source>HOMING</source>
+        <translation>回零</translation>
+    </message>
+    <message>
+        <source>ZERO POS</source>
+        <translation>零位</translation>
+    </message>
+    <message>
+        <source>STOP</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>CONTINUE</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>No machine could be loaded from %1: mode switching and drawing are off.</source>
+        <translation>无法从 %1 载入任何机器：模式切换和绘图不可用。</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>消息</translation>
+    </message>
+    <message>
+        <source>Sorry, firmware burning only supports windows system version!</source>
+        <translation>抱歉，固件烧录仅支持 Windows 系统版本！</translation>
+    </message>
+    <message>
+        <source>The command %1 is empty in the settings file; nothing was sent.</source>
+        <translation>设置文件中的命令 %1 为空；未发送任何内容。</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>All Files(*.*)</source>
+        <translation>所有文件(*.*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read; nothing was sent.</source>
+        <translation>无法读取 %1；未发送任何内容。</translation>
+    </message>
+    <message>
+        <source>%1, line %2: longer than %3 bytes; this line and the rest of the file were not sent.</source>
+        <translation>%1，第 %2 行：超过 %3 字节；此行及文件其余部分未发送。</translation>
+    </message>
+    <message>
+        <source>%1, line %2: not sent; the rest of the file was not sent either.</source>
+        <translation>%1，第 %2 行：未发送；文件其余部分也未发送。</translation>
+    </message>
+    <message>
+        <source>CONNECTED</source>
+        <translation>已连接</translation>
+    </message>
+</context>
+<context>
     <name>QArm</name>
     <message>
         <source>Gripper</source>
@@ -21,10 +171,10 @@
     </message>
 </context>
 <context>
-    <name>MainWindow</name>
+    <name>wnd_Introduce</name>
     <message>
-        <source>Dravik Studio</source>
-        <translation>Dravik Studio</translation>
+        <source>Form</source>
+        <translation>窗体</translation>
     </message>
 </context>
 </TS>
