@@ -66,6 +66,8 @@ public:
     // One comparison with the previous list: removals are reported first, then plugs.
     // Skipped while the stamp is unchanged.
     void poll();
+    // The list as of the last scan.
+    QList<QextPortInfo> ports() const { return m_known; }
     // Full scans made so far (the initial one included).
     int scanCount() const { return m_scans; }
 
