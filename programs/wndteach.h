@@ -113,7 +113,7 @@ private:
     void resumeWaiting();
     // A step met CallFailed: ends the run at the current row.
     void failRun();
-    void reportFailure(int row);
+    void reportFailure(int row, const QString& failure);
     // Sends one command of the run and waits for an "ok" per non-empty line.
     void sendRunCommand(const QString& command);
     int rowOfCellWidget(int column, QWidget* widget) const;

@@ -198,18 +198,19 @@ void WndTeach::resumeWaiting()
 
 void WndTeach::failRun()
 {
+    // The final query may fail too (a lost link): the first failure is the one to tell.
+    const QString failure = m_failure;
+    m_failure.clear();
     m_abort = true;
     StopProject();
     const int row = qMin(m_curRow, ui->tableWidget->rowCount() - 1);
     selectRunRow(row);
-    if (!m_failure.isEmpty())
-        reportFailure(row);
+    if (!failure.isEmpty())
+        reportFailure(row, failure);
 }
 
-void WndTeach::reportFailure(int row)
+void WndTeach::reportFailure(int row, const QString& failure)
 {
-    const QString failure = m_failure;
-    m_failure.clear();
     g_Logger.Log("teach run stopped at row %d: %s", row + 1, failure.toUtf8().constData());
     // Not modal in the run's own call chain: the box opens and the run has already ended.
     auto* box = new QMessageBox(QMessageBox::Information, QString(),

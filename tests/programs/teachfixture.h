@@ -24,8 +24,10 @@ inline bool prepareMachine()
     const QString src = QStringLiteral(DRAVIK_SOURCE_DIR "/runtime/res/");
     if (!writeFile(resFile("config_m.xml"), readFile(src + "config_m.xml")))
         return false;
-    if (!writeFile(resFile("Pelkorn/Base.xml"), readFile(src + "Pelkorn/Base.xml")))
-        return false;
+    for (const char* name : {"Pelkorn/Base.xml", "Pelkorn/Cartesian.xml"}) {
+        if (!writeFile(resFile(name), readFile(src + name)))
+            return false;
+    }
     g_GlobalData.LoadMachineConfig(globalData::GetResFile("config_m.xml"));
     g_GlobalData.m_curMachineName = QStringLiteral("Pelkorn");
     g_Config.m_gcodeQuery = QStringLiteral("?");
