@@ -314,6 +314,9 @@ bool WndTeach::LoadFile(QString path)
     OnBtnNew();
 
     QTableWidgetEx* table = ui->tableWidget;
+    // Fitting column 0 to its contents on every new row walks every row: fit it once at the end.
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::Interactive);
     table->setUpdatesEnabled(false);
     const bool chinese = g_Config.isChinese();
     bool complete = true;
@@ -338,10 +341,16 @@ bool WndTeach::LoadFile(QString path)
         const int row = table->rowCount();
         table->insertRow(row);
         UpdateJointPanel(point, row);
+        // Every new cell widget posts its polish and layout requests, and each post scans
+        // the queue for one to merge with: hand them out now and then, or a long file
+        // loads in quadratic time.
+        if (row % 200 == 199)
+            QCoreApplication::sendPostedEvents();
     }
     if (table->rowCount() > 0)
         table->selectRow(table->rowCount() - 1);
     table->setUpdatesEnabled(true);
+    header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     return complete;
 }
 
