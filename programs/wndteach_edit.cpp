@@ -11,6 +11,7 @@
 
 #include <QDoubleValidator>
 #include <QLineEdit>
+#include <QLocale>
 
 namespace {
 
@@ -158,6 +159,10 @@ void WndTeach::CreateUITriggerValueWidget()
                 auto* edit = new QLineEdit(this);
                 auto* validator = new QDoubleValidator(-1800, 1800, 4, edit);
                 validator->setNotation(QDoubleValidator::StandardNotation);
+                // The value goes into the point file as typed: no "," as a group separator.
+                QLocale c = QLocale::c();
+                c.setNumberOptions(QLocale::RejectGroupSeparator);
+                validator->setLocale(c);
                 edit->setValidator(validator);
                 edit->setText(QStringLiteral("0"));
                 m_triggerValueWidget = edit;

@@ -429,6 +429,33 @@ private slots:
         QCOMPARE(p.pause, 3000.0f);
     }
 
+    // The value editor of a trigger that is no list: starts at 0, takes 4 decimals, no group
+    // separator (a "," would break the row in the file).
+    void valueEditorOfAnotherTrigger()
+    {
+        QByteArray base = readFile(resFile("Pelkorn/Base.xml"));
+        const QByteArray original = base;
+        base.replace("</trigger>", "<t name=\"Laser\"><key name=\"Power\" value=\"1\" gcode=\"M4\"/></t></trigger>");
+        QVERIFY(writeFile(resFile("Pelkorn/Base.xml"), base));
+        g_GlobalData.LoadMachineConfig(globalData::GetResFile("config_m.xml"));
+        {
+            WndTeach page;
+            page.findChild<QComboBox*>("ctlTrigger")->setCurrentText("Laser");
+            QList<QLineEdit*> edits = page.findChildren<QLineEdit*>();
+            QLineEdit* value = nullptr;
+            for (QLineEdit* e : edits)
+                if (e->objectName().isEmpty() && e->parent() == page.findChild<QWidget*>("groupBox_2"))
+                    value = e;
+            QVERIFY(value);
+            QCOMPARE(value->text(), QString("0"));
+            value->selectAll();
+            QTest::keyClicks(value, "1,000.12345");
+            QCOMPARE(value->text(), QString("1000.1234"));
+        }
+        QVERIFY(writeFile(resFile("Pelkorn/Base.xml"), original));
+        g_GlobalData.LoadMachineConfig(globalData::GetResFile("config_m.xml"));
+    }
+
     // Notes and trigger values refuse what the file cannot hold.
     void textCellsRefuseSeparators()
     {
