@@ -112,6 +112,7 @@ void BM_RunStepLag(benchmark::State& state)
         }
         state.counters["steps"] = double(sent.size());
         state.counters["lag_median_ms"] = lag[lag.size() / 2];
+        state.counters["lag_p95_ms"] = lag[lag.size() * 95 / 100];
         state.counters["lag_max_ms"] = lag.back();
     }
 }

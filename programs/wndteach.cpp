@@ -59,6 +59,7 @@ WndTeach::WndTeach(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui_Wn
     connect(ui->BtnAdd, &QToolButton::clicked, this, &WndTeach::OnBtnAdd);
     connect(ui->tableWidget, &QTableWidget::cellChanged, this, &WndTeach::OnTableItemChanged);
     connect(&m_timer, &QTimer::timeout, this, &WndTeach::OnTick);
+    m_timer.setTimerType(Qt::PreciseTimer); // a coarse 10 ms timer drifts by up to 5 %
 
     QTableWidgetEx* table = ui->tableWidget;
     table->setColumnCount(kColumns);

@@ -111,6 +111,7 @@ private:
     void startPass();
     // The step or pass end that waits, once the previous command is answered or failed.
     void resumeWaiting();
+    void restartTicks();
     // A step met CallFailed: ends the run at the current row.
     void failRun();
     void reportFailure(int row, const QString& failure);

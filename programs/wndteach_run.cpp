@@ -66,7 +66,7 @@ void WndTeach::startPass()
     m_curRow = 0;
     m_phase = false;
     m_waiting = Waiting::Nothing;
-    m_lastStepTime = QDateTime::currentDateTime();
+    m_lastStepTime = QDateTime::currentDateTimeUtc();
     switchState(1);
     StepRun();
     if (m_runState == 1)
@@ -85,7 +85,7 @@ void WndTeach::OnBtnStepRun()
     m_curRow = row;
     m_phase = false;
     m_waiting = Waiting::Nothing;
-    m_lastStepTime = QDateTime::currentDateTime();
+    m_lastStepTime = QDateTime::currentDateTimeUtc();
     switchState(1);
     StepRun();
     if (m_runState == 1)
@@ -114,15 +114,18 @@ void WndTeach::OnTick()
             QTimer::singleShot(0, this, &WndTeach::startPass);
         return;
     }
-    ST_PointInfo point;
-    if (!GetJointPanel(m_curRow, point)) {
+    // Only the row's pause matters here; a row that is gone ends the run.
+    if (m_curRow < 0 || m_curRow >= ui->tableWidget->rowCount()) {
         StopProject();
         return;
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    if (float(m_lastStepTime.msecsTo(now)) >= point.pause) {
+    const QTableWidgetItem* pauseItem = ui->tableWidget->item(m_curRow, 7);
+    const float pause = pauseItem ? pauseItem->text().toFloat() : 0.0f;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (float(m_lastStepTime.msecsTo(now)) >= pause) {
         m_lastStepTime = now;
         StepRun();
+        restartTicks();
     }
 }
 
@@ -194,6 +197,15 @@ void WndTeach::resumeWaiting()
         return;
     m_waiting = Waiting::Nothing;
     StepRun();
+    restartTicks();
+}
+
+void WndTeach::restartTicks()
+{
+    // The ticks then fall just after whole periods from the step, so a pause that is a
+    // multiple of the period is met at its tick instead of one tick late.
+    if (m_runState == 1)
+        m_timer.start(kTickMs);
 }
 
 void WndTeach::failRun()
@@ -232,7 +244,7 @@ void WndTeach::StopProject()
     m_timer.stop();
     m_waiting = Waiting::Nothing;
     m_okOwed = 0;
-    m_lastStepTime = QDateTime::currentDateTime();
+    m_lastStepTime = QDateTime::currentDateTimeUtc();
     switchState(0);
     m_waitState = CallFinalPoll;
     g_QSerial.sendCommand(g_Config.m_gcodeQuery);
