@@ -6,6 +6,7 @@
 #include "qtablewidgetex.h"
 #include "teachfixture.h"
 #include "wndteach.h"
+#include "xmlpanel.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -258,6 +259,27 @@ private slots:
         QTRY_VERIFY(idle(page));
         QTRY_COMPARE(received(), (QStringList{"M21 G90 G01 X60.00 Y0.00 Z0.00 A0.00 B0.00 C0.00 F100.00", "?"}));
         QCOMPARE(boxes.texts().size(), 1);
+    }
+
+    // The jog panel's reset offsets are added to every row's axes (y 5 here).
+    void panelOffsetsAreAdded()
+    {
+        const QString path = m_dir.filePath("panel.xml");
+        QVERIFY(writeFile(path, R"(<panel><reset x="0" y="5" z="0" a="0" b="0" c="0"/></panel>)"));
+        XmlPanel panel;
+        panel.InitControler(path);
+        if (panel.GetOffset(1) != 5.0f)
+            QSKIP("this jog panel reads no panel files");
+        QVERIFY(startSim());
+        WndTeach page;
+        page.AddXmlControl(&panel);
+        fill(page, fixture());
+        page.OnBtnRun();
+        QTRY_VERIFY(idle(page));
+        QStringList expected = kFixtureLines;
+        expected[0] = "M21 G90 G01 X10.00 Y10.00 Z-5.00 A0.00 B0.00 C0.00 F2000.00";
+        expected[3] = "M20 G90 G01 X195.00 Y5.00 Z10.00 A0.00 B0.00 C0.00 F1000.00";
+        QTRY_COMPARE(received(), expected);
     }
 
     // The page goes away in a long pause: nothing more reaches the arm.
