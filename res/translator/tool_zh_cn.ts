@@ -155,7 +155,7 @@
     <name>QArm</name>
     <message>
         <source>Gripper</source>
-        <translation>夹爪</translation>
+        <translation>触手</translation>
     </message>
     <message>
         <source>SuctionCup</source>
@@ -175,6 +175,223 @@
     <message>
         <source>Form</source>
         <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>WndTeach</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>SaveAs</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>Repeat:</source>
+        <translation>重复:</translation>
+    </message>
+    <message>
+        <source>0-100</source>
+        <translation>0-100</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>运行</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>单步</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Move
+up</source>
+        <translation>上移</translation>
+    </message>
+    <message>
+        <source>Move
+down</source>
+        <translation>下移</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Trigger</source>
+        <translation>触发</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>值</translation>
+    </message>
+    <message>
+        <source>Accessory</source>
+        <translation>附件</translation>
+    </message>
+    <message>
+        <source>Joint1</source>
+        <translation>关节1</translation>
+    </message>
+    <message>
+        <source>Joint2</source>
+        <translation>关节2</translation>
+    </message>
+    <message>
+        <source>Joint3</source>
+        <translation>关节3</translation>
+    </message>
+    <message>
+        <source>Joint4</source>
+        <translation>关节4</translation>
+    </message>
+    <message>
+        <source>Joint5</source>
+        <translation>关节5</translation>
+    </message>
+    <message>
+        <source>Joint6</source>
+        <translation>关节6</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>速度</translation>
+    </message>
+    <message>
+        <source>AccessoryValue</source>
+        <translation>附件值</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Slider</source>
+        <translation>滑轨</translation>
+    </message>
+    <message>
+        <source>Conveyor</source>
+        <translation>传送带</translation>
+    </message>
+    <message>
+        <source>Relative</source>
+        <translation>相对位置</translation>
+    </message>
+    <message>
+        <source>Absolute</source>
+        <translation>绝对位置</translation>
+    </message>
+    <message>
+        <source>Gripper</source>
+        <translation>触手</translation>
+    </message>
+    <message>
+        <source>SuctionCup</source>
+        <translation>吸盘</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>move value</source>
+        <translation>移动值</translation>
+    </message>
+    <message>
+        <source>speed</source>
+        <translation>速度</translation>
+    </message>
+    <message>
+        <source>device is not compatible</source>
+        <translation>设备不兼容</translation>
+    </message>
+    <message>
+        <source>version is not compatible</source>
+        <translation>版本不兼容</translation>
+    </message>
+    <message>
+        <source>running,stop first</source>
+        <translation>正在运行，请先停止</translation>
+    </message>
+    <message>
+        <source>running,can not add</source>
+        <translation>正在运行，不能添加</translation>
+    </message>
+    <message>
+        <source>running,can not del</source>
+        <translation>正在运行，不能删除</translation>
+    </message>
+    <message>
+        <source>running,can not operate</source>
+        <translation>正在运行，不能操作</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <source>Data Files(*.kvd)</source>
+        <translation>数据文件(*.kvd)</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be saved.</source>
+        <translation>无法保存文件 %1。</translation>
+    </message>
+    <message>
+        <source>The run stopped at row %1: %2</source>
+        <translation>运行停止于第 %1 行：%2</translation>
+    </message>
+    <message>
+        <source>the link to the arm was lost</source>
+        <translation>与机械臂的连接已断开</translation>
+    </message>
+    <message>
+        <source>the command could not be written to the arm</source>
+        <translation>命令无法写入机械臂</translation>
     </message>
 </context>
 </TS>
