@@ -12,6 +12,8 @@ const char* const const_bg[] = {":/res/image/arm.png", ":/res/image/delta.png", 
                                 ":/res/image/six.png"};
 constexpr int kPictures = int(sizeof const_bg / sizeof const_bg[0]);
 constexpr int kTickMs = 100;
+// The pictures are drawn at four times the size they are shown at.
+constexpr qreal kPictureScale = 4.0;
 
 } // namespace
 
@@ -34,7 +36,13 @@ wnd_Introduce::~wnd_Introduce() = default;
 
 void wnd_Introduce::showPicture()
 {
-    m_ui->label->setPixmap(QPixmap(QLatin1String(const_bg[m_index])));
+    // Decoded only while the page is on show: the page is built at start-up but rarely shown.
+    if (!isVisible() || m_shownIndex == m_index)
+        return;
+    QPixmap picture(QLatin1String(const_bg[m_index]));
+    picture.setDevicePixelRatio(kPictureScale);
+    m_ui->label->setPixmap(picture);
+    m_shownIndex = m_index;
 }
 
 void wnd_Introduce::Tick()
@@ -61,6 +69,7 @@ void wnd_Introduce::Tick()
 void wnd_Introduce::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    showPicture();
     m_timer.start(kTickMs);
 }
 

@@ -40,4 +40,5 @@ private:
     double m_opacity = 1.0;
     double m_step = -0.1;
     int m_index = 0;
+    int m_shownIndex = -1; // picture in the label; -1: none yet
 };

@@ -296,6 +296,18 @@ private slots:
         QVERIFY(!about.isVisible());
     }
 
+    // The pictures are decoded only while the page is on show, at their shown size.
+    void homePagePictureOnShow()
+    {
+        wnd_Introduce home;
+        QLabel* label = home.findChild<QLabel*>("label");
+        QVERIFY(label->pixmap() == nullptr || label->pixmap()->isNull());
+        home.show();
+        QVERIFY(label->pixmap() && !label->pixmap()->isNull());
+        const QPixmap* shown = label->pixmap();
+        QCOMPARE((QSizeF(shown->size()) / shown->devicePixelRatio()).toSize(), QSize(400, 300));
+    }
+
     // The fade: slow near full opacity, fast below, the next picture at each fade-out.
     void homePageFade()
     {
