@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -53,8 +54,12 @@ public:
     }
     ~PtyLine() override { drop(); }
 
+    bool dropped() const { return m_master < 0; }
+
     void drop()
     {
+        // Queued, so that a drop before the event loop runs still ends it.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         if (m_master < 0)
             return;
         m_readNotifier.setEnabled(false);
@@ -63,7 +68,6 @@ public:
         ::close(m_slave);
         m_master = m_slave = -1;
         QFile::remove(m_linkPath);
-        QCoreApplication::exit(0);
     }
 
 private:
