@@ -57,7 +57,12 @@ engineermode::engineermode(QWidget* parent) : QWidget(parent), m_ui(std::make_un
     connect(&g_QSerial, &QSerial::sigMessage, this, &engineermode::OnSerialMessage);
 }
 
-engineermode::~engineermode() = default;
+engineermode::~engineermode()
+{
+    // A borrowed panel still in this page's layout is handed back, not deleted with it.
+    if (m_panel && isAncestorOf(m_panel))
+        m_panel->setParent(nullptr);
+}
 
 QTextBrowser* engineermode::console() const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -53,7 +54,8 @@ private:
     void showMismatch();
 
     std::unique_ptr<Ui_engineermode> m_ui;
-    XmlPanel* m_panel = nullptr;
+    // Borrowed; may go before this page does.
+    QPointer<XmlPanel> m_panel;
     std::unique_ptr<QAction> m_clearAction;
     bool m_mismatchNoted = false;
     bool m_mismatchOpen = false;

@@ -34,6 +34,9 @@ mainpanel::~mainpanel()
 {
     // The view became a child of the container; it goes before the form's widgets.
     m_unity.reset();
+    // A borrowed panel still in this page's layout is handed back, not deleted with it.
+    if (m_panel && isAncestorOf(m_panel))
+        m_panel->setParent(nullptr);
 }
 
 void mainpanel::AddXmlControl(XmlPanel* panel)

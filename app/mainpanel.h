@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -38,7 +39,8 @@ private:
 
     std::unique_ptr<Ui_mainpanel> m_ui;
     std::unique_ptr<QUnity> m_unity;
-    XmlPanel* m_panel = nullptr;
+    // Borrowed; may go before this page does.
+    QPointer<XmlPanel> m_panel;
     float m_leapOrigin[3] = {0, 0, 0};
     bool m_lastGrab = false;
 };

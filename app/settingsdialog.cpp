@@ -217,7 +217,10 @@ void SettingsDialog::onLanguageChanged(int)
         == QMessageBox::No)
         return;
     OnConfirmSettings();
-    // The fresh copy opens the port while this process may still hold its lock.
+    // The fresh copy opens the port while this process may still hold its lock, so the
+    // link closes first; closing discards what the far side has not read yet, so the
+    // end-effector line gets the same pause as between the two lines.
+    QThread::msleep(kEffectorPauseMs);
     g_QSerial.Close();
     emit resetWindow();
 }

@@ -1,6 +1,9 @@
 // The jog panel and the console page: panel files, the command forms of the rows, the jog
 // line, and the console over a real pty with the simulator and the shipped Pelkorn files.
 #include "engineermode.h"
+#include "mainpanel.h"
+#include "qleapmotioncontroler.h"
+#include "qunity.h"
 #include "panelfixture.h"
 #include "xmlcontroler.h"
 #include "xmlpanel.h"
@@ -15,6 +18,9 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QToolButton>
+
+#include <cmath>
+#include <thread>
 
 using namespace panelfixture;
 using namespace testsupport;
@@ -107,6 +113,10 @@ private slots:
     void shippedCartesianPanelOverPty();
     void shippedButtonsAllAnsweredOk();
     void shippedCaptionsTranslated();
+
+    void handFollowing();
+    void handFollowingIgnoredInJointMode();
+    void simulatorViewPlace();
 
 private:
     // Waits until the simulator received n more lines than from; returns them.
@@ -703,6 +713,98 @@ void tst_panels_jog::shippedCaptionsTranslated()
             }
         }
     }
+}
+
+void tst_panels_jog::handFollowing()
+{
+    mainpanel page;
+    page.AddXmlControl(m_panel.get());
+    arm()->m_runMode = CartesianMode;
+    m_panel->InitControler(arm()->GetConfigPanelFile());
+    const QStringList names{"px", "py", "pz", "pa", "pb", "pc"};
+    const QStringList start{"200", "0", "100", "0", "0", "0"};
+    for (int i = 0; i < 6; ++i)
+        m_panel->SetTextByParamName(names[i], start[i]);
+    const QString line = "G90 G01 X210.0000 Y0.0000 Z95.0000 A0.0000 B0.0000 C0.0000 F1000";
+    int from = (*m_sim)->received().size();
+    emit g_LeapMotionControler.sigInitial(55, 66, 77, false); // the hand's own start is not used
+    emit g_LeapMotionControler.sigHandInfo(10, 0, -5, false);
+    QCOMPARE(m_panel->GetTextByParamName("px"), QString("210"));
+    QCOMPARE(m_panel->GetTextByParamName("py"), QString("0"));
+    QCOMPARE(m_panel->GetTextByParamName("pz"), QString("95"));
+    QCOMPARE(waitReceived(from, 1), QStringList{line});
+
+    // Grab and release follow the grab state's changes only.
+    m_panel->SetTextByParamName("px", "200");
+    m_panel->SetTextByParamName("pz", "100");
+    from = (*m_sim)->received().size();
+    emit g_LeapMotionControler.sigInitial(0, 0, 0, false);
+    emit g_LeapMotionControler.sigHandInfo(10, 0, -5, true);
+    emit g_LeapMotionControler.sigHandInfo(10, 0, -5, true);
+    emit g_LeapMotionControler.sigHandInfo(10, 0, -5, false);
+    // Non-finite positions send nothing.
+    emit g_LeapMotionControler.sigHandInfo(NAN, 0, 0, true);
+    emit g_LeapMotionControler.sigHandInfo(0, INFINITY, 0, true);
+    // From another thread the signal arrives queued, on this one.
+    std::thread device([] { emit g_LeapMotionControler.sigHandInfo(-20, 1.5f, 0, false); });
+    device.join();
+    const QString moved = "G90 G01 X180.0000 Y1.5000 Z100.0000 A0.0000 B0.0000 C0.0000 F1000";
+    QCOMPARE(waitReceived(from, 6), (QStringList{line, g_Config.m_leapGrab, line, line, g_Config.m_leapRelease, moved}));
+    QTest::qWait(50);
+    QCOMPARE(m_sim->receivedSince(from).size(), 6);
+    QCOMPARE(m_panel->GetTextByParamName("py"), QString("1.5"));
+}
+
+void tst_panels_jog::handFollowingIgnoredInJointMode()
+{
+    for (bool withPanel : {true, false}) {
+        mainpanel page;
+        if (withPanel)
+            page.AddXmlControl(m_panel.get());
+        arm()->m_runMode = withPanel ? JointMode : CartesianMode;
+        m_panel->InitControler(globalData::GetResFile("Pelkorn/Angle.xml"));
+        m_panel->SetTextByParamName("px", "7");
+        const int from = (*m_sim)->received().size();
+        emit g_LeapMotionControler.sigInitial(0, 0, 0, false);
+        emit g_LeapMotionControler.sigHandInfo(10, 0, -5, true);
+        QTest::qWait(50);
+        QCOMPARE(m_sim->receivedSince(from), QStringList{});
+        QCOMPARE(m_panel->GetTextByParamName("px"), QString("7"));
+    }
+}
+
+void tst_panels_jog::simulatorViewPlace()
+{
+    arm()->m_runMode = CartesianMode;
+    const bool saved = g_Config.m_unityEnable;
+    {
+        g_Config.m_unityEnable = false;
+        mainpanel page;
+        QVERIFY(!page.unity());
+        LogTail log;
+        g_QSerial.sendCommand("G90 G01 X200 Y0 Z100 A0 B0 C0 F1000");
+        QCOMPARE(log.texts(), QStringList{});
+    }
+    {
+        g_Config.m_unityEnable = true;
+        mainpanel page;
+        page.AddXmlControl(m_panel.get());
+        QVERIFY(page.unity());
+        page.show();
+        QVERIFY(!page.unity()->isVisible());
+        QCOMPARE(m_panel->parentWidget(), page.findChild<QWidget*>("ControlPanel"));
+        // Each sent G90 move is solved (and logged) for the view; other lines are not.
+        LogTail log;
+        g_QSerial.sendCommand("G90  G01 x200 Y0 Z100 A0 B0 C0 F1000");
+        g_QSerial.sendCommand("G91 G01 X1");
+        QCOMPARE(log.texts().size(), 1);
+        page.hide();
+        QCOMPARE(page.findChild<QWidget*>("ControlPanel")->layout()->count(), 0);
+        page.show();
+    }
+    // The page handed the borrowed panel back when it went.
+    QVERIFY(!m_panel->parentWidget());
+    g_Config.m_unityEnable = saved;
 }
 
 QTEST_MAIN(tst_panels_jog)
