@@ -5,3 +5,11 @@ foreach(t tst_panels_jog tst_panels_settings)
   target_compile_definitions(${t} PRIVATE DRAVIK_ARMSIM="$<TARGET_FILE:dravik-armsim>")
   add_dependencies(${t} dravik-armsim)
 endforeach()
+
+# Screenshots for review, not a test: panels_shots <folder> [Chinese].
+add_executable(panels_shots panels_shots.cpp panelfixture.h)
+set_target_properties(panels_shots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/panels_shots)
+target_include_directories(panels_shots PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+target_link_libraries(panels_shots PRIVATE dravik_panels dravik_res Qt5::Test)
+target_compile_definitions(panels_shots PRIVATE DRAVIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}" DRAVIK_ARMSIM="$<TARGET_FILE:dravik-armsim>")
+add_dependencies(panels_shots dravik-armsim)
