@@ -14,10 +14,18 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
+#include <QLoggingCategory>
 #include <QtDebug>
 
 #include <memory>
+
+// Developer output of the console; off unless enabled by logging rules.
+Q_LOGGING_CATEGORY(lcConsole, "dravik.console", QtInfoMsg)
 
 namespace {
 
@@ -64,8 +72,9 @@ engineermode::~engineermode()
         m_panel->setParent(nullptr);
 }
 
-QTextBrowser* engineermode::console() const
+QTextBrowser* engineermode::console()
 {
+    flushLines();
     return m_ui->consoleInfo;
 }
 
@@ -81,8 +90,40 @@ void engineermode::debugToConsole(QString text, QString color)
     QString shown = text;
     shown.replace(QChar(0), QChar(QChar::ReplacementCharacter));
     const QString html = QStringLiteral("<font color='%1'>%2</font>").arg(safeColor(color), shown.toHtmlEscaped());
-    m_ui->consoleInfo->append(html);
+    m_pendingLines.append(html);
+    // Older lines would leave the console before they are seen.
+    if (m_pendingLines.size() > kMaxLines)
+        m_pendingLines.removeFirst();
+    if (!m_flushQueued) {
+        m_flushQueued = true;
+        QTimer::singleShot(0, this, &engineermode::flushLines);
+    }
     g_Logger.DebugLog("%s", text.toUtf8().constData());
+}
+
+void engineermode::flushLines()
+{
+    m_flushQueued = false;
+    if (m_pendingLines.isEmpty())
+        return;
+    QTextBrowser* view = m_ui->consoleInfo;
+    QScrollBar* bar = view->verticalScrollBar();
+    const bool atBottom = bar->value() >= bar->maximum();
+    QTextDocument* doc = view->document();
+    QTextCursor cursor(doc);
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    for (const QString& html : qAsConst(m_pendingLines)) {
+        // As QTextEdit::append: the first line goes into the empty document's block.
+        if (!m_consoleEmpty)
+            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        m_consoleEmpty = false;
+        cursor.insertHtml(html);
+    }
+    cursor.endEditBlock();
+    m_pendingLines.clear();
+    if (atBottom)
+        bar->setValue(bar->maximum());
 }
 
 void engineermode::OnSerialMessage(int kind, QString text)
@@ -180,7 +221,7 @@ void engineermode::UpdateCartesianInfo(float x, float y, float z, float a, float
 
 void engineermode::UpdateExtrInof(float e1, float e2)
 {
-    qDebug() << "extra info" << e1 << e2;
+    qCDebug(lcConsole) << "extra info" << e1 << e2;
 }
 
 void engineermode::OnButtonSendCommand()
@@ -201,7 +242,9 @@ void engineermode::slot_ConsoleMenu(QPoint pos)
 
 void engineermode::slot_ClearConsole()
 {
+    m_pendingLines.clear();
     m_ui->consoleInfo->clear();
+    m_consoleEmpty = true;
 }
 
 void engineermode::showEvent(QShowEvent* event)

@@ -32,8 +32,8 @@ public:
     void UpdateCartesianInfo(float x, float y, float z, float a, float b, float c, float rail);
     void UpdateExtrInof(float e1, float e2);
 
-    // The text browser, for tests and screenshots.
-    QTextBrowser* console() const;
+    // The text browser with every pending line appended, for tests and screenshots.
+    QTextBrowser* console();
 
 signals:
     void sigCommand(QString command);
@@ -52,6 +52,8 @@ private:
     // The mismatch notice: queued, at most one open and one per connection.
     void noteMismatch();
     void showMismatch();
+    // Appends the lines gathered since the last event-loop turn in one edit.
+    void flushLines();
 
     std::unique_ptr<Ui_engineermode> m_ui;
     // Borrowed; may go before this page does.
@@ -59,4 +61,10 @@ private:
     std::unique_ptr<QAction> m_clearAction;
     bool m_mismatchNoted = false;
     bool m_mismatchOpen = false;
+    // Lines not yet in the console, at most kMaxLines: a flood lays the document out once
+    // per event-loop turn instead of once per line.
+    QStringList m_pendingLines;
+    bool m_flushQueued = false;
+    // No line yet since construction or the last clear: the first goes into the empty block.
+    bool m_consoleEmpty = true;
 };

@@ -480,7 +480,16 @@ void tst_panels_jog::consoleShowsTextLiterally()
 
 void tst_panels_jog::consoleKeepsLastLines()
 {
+    // Empty lines are lines too.
     m_console->slot_ClearConsole();
+    m_console->OnSerialMessage(SerialMsgReceived, "");
+    m_console->OnSerialMessage(SerialMsgReceived, "");
+    QCOMPARE(m_console->console()->document()->blockCount(), 2);
+    m_console->slot_ClearConsole();
+    // Lines gathered in one turn or over many turns give the same console.
+    for (int i = 0; i < 100; ++i)
+        m_console->OnSerialMessage(SerialMsgReceived, QString("line %1").arg(i));
+    QTest::qWait(1);
     for (int i = 0; i < engineermode::kMaxLines + 10; ++i)
         m_console->OnSerialMessage(SerialMsgReceived, QString("line %1").arg(i));
     QTextDocument* doc = m_console->console()->document();
