@@ -250,6 +250,7 @@ void tst_panels_jog::attributesAndKinds()
     auto* b = qobject_cast<QToolButton*>(m_panel->FindWidgetByParamName("btn"));
     QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     QCOMPARE(b->iconSize(), QSize(46, 46));
+    QVERIFY(!b->icon().isNull()); // picked by its object name
     // A set text bypasses the validator.
     m_panel->SetTextByParamName("a1", "99999");
     QCOMPARE(m_panel->GetTextByParamName("a1"), QString("99999"));
