@@ -113,6 +113,7 @@ private slots:
     void shippedCartesianPanelOverPty();
     void shippedButtonsAllAnsweredOk();
     void shippedCaptionsTranslated();
+    void jogWithArmGone();
 
     void handFollowing();
     void handFollowingIgnoredInJointMode();
@@ -723,6 +724,19 @@ void tst_panels_jog::shippedCaptionsTranslated()
             }
         }
     }
+}
+
+// Unplugged mid-jog: the click still steps the edit, the failed write closes the link.
+void tst_panels_jog::jogWithArmGone()
+{
+    m_panel->InitControler(arm()->GetConfigPanelFile());
+    (*m_sim)->killHard();
+    QTRY_VERIFY(!g_QSerial.IsConnected() || !g_QSerial.sendCommand("?"));
+    button(*m_panel, "x_inc")->click();
+    button(*m_panel, "x_inc")->click();
+    QCOMPARE(m_panel->GetTextByParamName("px"), QString("2"));
+    QVERIFY(!g_QSerial.IsConnected());
+    QCOMPARE(lastColor(m_console->console()), QString("#DD6D67"));
 }
 
 void tst_panels_jog::handFollowing()
