@@ -173,16 +173,13 @@ void XmlPanel::InitControler(QString path)
 
 void XmlPanel::ClearControler()
 {
-    // removeItemWidget only schedules the row's deletion; the row goes at once, so that
-    // a reload never leaves the old widgets behind.
-    while (count() > 0) {
-        QListWidgetItem* item = this->item(count() - 1);
-        std::unique_ptr<QWidget> row(itemWidget(item));
-        removeItemWidget(item);
-        row.reset();
-        std::unique_ptr<QListWidgetItem> owned(takeItem(count() - 1));
-    }
+    // The rows go first and at once: the list forgets a row widget when it is destroyed,
+    // whereas removing items first would schedule every row's deletion, and each later
+    // delete would search all those scheduled deletions (time growing with rows squared).
+    for (XmlControler* row : qAsConst(m_rows))
+        std::unique_ptr<XmlControler>{row};
     m_rows.clear();
+    clear();
 }
 
 QWidget* XmlPanel::FindWidgetByParamName(QString name)

@@ -120,9 +120,11 @@ void BM_PanelReloads(benchmark::State& state)
     const double before = residentMiB();
     const int widgetsBefore = panel.findChildren<QWidget*>().size();
     for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i)
+        // One flip per event-loop turn, as mode changes arrive.
+        for (int i = 0; i < 1000; ++i) {
             panel.InitControler(files[(i + 1) % 2]);
-        QApplication::processEvents();
+            QApplication::processEvents();
+        }
     }
     state.counters["widgets_before"] = widgetsBefore;
     state.counters["widgets_after"] = panel.findChildren<QWidget*>().size();
