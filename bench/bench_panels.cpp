@@ -91,8 +91,15 @@ void flood(benchmark::State& state, const QString& fault, int expected, int time
         Page page;
         const double before = residentMiB();
         Lateness late;
+        double early = 0;
         g_QSerial.sendCommand(QStringLiteral("#fault ") + fault);
-        late.run([&] { return page.received >= expected; }, timeoutMs);
+        // Memory once the console is full, against the end: flat means no growth per line.
+        late.run([&] {
+            if (early == 0 && page.received >= expected / 5)
+                early = residentMiB();
+            return page.received >= expected;
+        }, timeoutMs);
+        state.counters["rss_at_20pc_MiB"] = early;
         state.counters["lines"] = page.received;
         state.counters["late_p99_ms"] = late.quantile(0.99);
         state.counters["late_max_ms"] = late.quantile(1.0);
