@@ -13,6 +13,8 @@
 #include <QLocale>
 #include <QTextCodec>
 
+#include <cmath>
+
 using namespace tinyxml2;
 
 config g_Config;
@@ -70,6 +72,16 @@ bool keepUnreadableFile(const QString& path)
 bool config::load()
 {
     m_filePath = globalData::GetResFile("config.xml");
+    const bool loaded = read();
+    if (m_baudrate <= 0)
+        m_baudrate = kDefaultBaudrate;
+    if (!(m_drawSpeed > 0) || !std::isfinite(m_drawSpeed))
+        m_drawSpeed = kDefaultDrawSpeed;
+    return loaded;
+}
+
+bool config::read()
+{
     XML_Helper xml(m_filePath);
     if (!xml.m_loaded)
         return false;

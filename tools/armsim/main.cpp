@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -57,6 +58,8 @@ public:
 
     void drop()
     {
+        // Queued, so that a drop before the event loop runs still ends it.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         if (m_master < 0)
             return;
         m_readNotifier.setEnabled(false);
@@ -65,7 +68,6 @@ public:
         ::close(m_slave);
         m_master = m_slave = -1;
         QFile::remove(m_linkPath);
-        QCoreApplication::exit(0);
     }
 
 private:
