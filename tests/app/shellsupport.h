@@ -43,18 +43,6 @@ inline void layOutRuntime()
     g_GlobalData.LoadMachineConfig(globalData::GetResFile(QStringLiteral("config_m.xml")));
 }
 
-// Until the console page parses received lines, the suites hand them to the current arm
-// themselves (connect before the window is built: the console comes before the window).
-inline QMetaObject::Connection feedArmModel(QObject* context)
-{
-    return QObject::connect(&g_QSerial, &QSerial::sigMessage, context, [](int kind, QString text) {
-        if (kind != SerialMsgReceived)
-            return;
-        if (QArm* arm = g_GlobalData.GetCurMachine())
-            arm->Parse(text.trimmed());
-    });
-}
-
 // Runs action; a modal dialog it opens is handed to answer (which must close it). Returns
 // the class name of the dialog, or an empty string when none opened.
 inline QString withModal(const std::function<void()>& action, const std::function<void(QWidget*)>& answer)

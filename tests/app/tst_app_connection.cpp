@@ -189,7 +189,9 @@ private slots:
         g_Config.m_debug = true;
         window.OnSerialDeviceChanged();
         g_Config.m_debug = false;
-        QCOMPARE(log.texts(), (QStringList{"List of ports:", "port name: " + m_a.name, "friendly name: " + m_a.name,
+        // The console writes the link's own messages to the debug log too.
+        const QStringList texts = log.texts();
+        QCOMPARE(texts.mid(texts.indexOf("List of ports:")), (QStringList{"List of ports:", "port name: " + m_a.name, "friendly name: " + m_a.name,
                                            "physical name: " + m_a.name, "enumerator name: test",
                                            "==================================="}));
     }

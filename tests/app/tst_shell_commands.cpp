@@ -44,7 +44,6 @@ private slots:
         m_sim = std::make_unique<ArmSimProcess>(&m_dir);
         QVERIFY(m_sim->start({}, 2));
         g_Config.m_serialPort = m_sim->link();
-        feedArmModel(this);
         connect(&g_QSerial, &QSerial::sigMessage, this, [this](int kind, QString text) {
             if (kind == SerialMsgSent)
                 m_sent << text;

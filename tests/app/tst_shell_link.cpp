@@ -140,7 +140,6 @@ private slots:
     void killedMidHoming()
     {
         m_withStanding = false;
-        auto feed = feedArmModel(this);
         int writeErrors = 0;
         QStringList received;
         auto watch = connect(&g_QSerial, &QSerial::sigMessage, this, [&](int kind, QString text) {
@@ -175,7 +174,6 @@ private slots:
         QVERIFY(sim->start());
         QVERIFY(waitFor([&] { return arm->m_state == ArmIdle; }, 5000));
         QVERIFY(sim->received().contains("?"));
-        disconnect(feed);
         disconnect(watch);
     }
 
