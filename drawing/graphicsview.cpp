@@ -610,5 +610,5 @@ void GraphicsView::onSerialMessage(int kind, QString text)
 {
     if (kind != SerialMsgReceived || !m_timer.isActive() || !containsErrorWord(text))
         return;
-    endRun(tr("The arm answered \"%1\" at %2; the drawing stopped.").arg(text.left(200), stepText()));
+    endRun(tr("The arm answered \"%1\" at %2; the drawing stopped.").arg(text.trimmed().left(200), stepText()));
 }
