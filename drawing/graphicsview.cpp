@@ -35,6 +35,7 @@
 namespace {
 
 const char kPictureTrace[] = "tmp_save.svg";
+constexpr qreal kDotLength = 0.01;
 
 QPointF scenePos(const QMouseEvent* event)
 {
@@ -257,14 +258,29 @@ void GraphicsView::AddPainterPath()
         return;
     QPainterPath path;
     const QPointF origin(m_originX, m_originY);
+    QPointF start;
+    bool open = false;
+    bool drawn = false;
+    // QPainterPath drops a line to the point it stands on, so a stroke that never leaves
+    // its first point gets a line too short to see, which the square cap shows as a dot.
+    auto closeDot = [&] {
+        if (open && !drawn)
+            path.lineTo(start + QPointF(kDotLength, 0));
+    };
     for (std::size_t i = 0; i < m_strokePoints.size(); ++i) {
         const StrokePoint& p = m_strokePoints[i];
         const QPointF at = QPointF(p.x, p.y) + origin;
-        // A one-point stroke is a zero-length line, which the square cap shows as a dot.
-        if (i == 0 || p.newStroke)
+        if (i == 0 || p.newStroke) {
+            closeDot();
             path.moveTo(at);
+            start = at;
+            open = true;
+            drawn = false;
+        }
         path.lineTo(at);
+        drawn = drawn || at != start;
     }
+    closeDot();
     scene()->addPath(path, QPen(Qt::black, 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin), Qt::NoBrush);
     m_strokePoints.clear();
 }
