@@ -36,6 +36,8 @@ namespace {
 
 const char kPictureTrace[] = "tmp_save.svg";
 constexpr qreal kDotLength = 0.01;
+// Room around an overlay segment for its 2-pixel pen.
+constexpr qreal kOverlayMargin = 3;
 
 QPointF scenePos(const QMouseEvent* event)
 {
@@ -55,6 +57,7 @@ GraphicsView::GraphicsView(QWidget* parent) : QGraphicsView(parent)
     m_debugLabel = new QLabel(this);
     m_debugLabel->resize(200, 20);
     m_debugLabel->hide();
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &GraphicsView::OnTick);
     connect(&g_QSerial, &QSerial::sigMessage, this, &GraphicsView::onSerialMessage);
 
@@ -427,12 +430,16 @@ void GraphicsView::paintEvent(QPaintEvent* event)
         painter.drawLine(QPointF(from.x, from.y) + origin, QPointF(to.x, to.y) + origin);
     }
     painter.setPen(QPen(Qt::red, 2, Qt::SolidLine));
+    const QRectF exposed = QRectF(event->rect()).adjusted(-kOverlayMargin, -kOverlayMargin, kOverlayMargin, kOverlayMargin);
     for (int k = 1; k <= m_sendIndex && k < int(m_runList.size()); ++k) {
         const GCodeStruct& a = m_runList[k - 1];
         const GCodeStruct& b = m_runList[k];
         if (a.z > 0 && b.z > 0)
             continue;
-        painter.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
+        const QPointF from(a.x, a.y), to(b.x, b.y);
+        if (!exposed.intersects(QRectF(from, to).normalized().adjusted(-1, -1, 1, 1)))
+            continue;
+        painter.drawLine(from, to);
     }
 }
 
@@ -579,7 +586,7 @@ void GraphicsView::OnTick()
         if (!RunSteps::stepDue(now - m_lastSendTime, speed, d))
             return;
         m_lastSendTime = now;
-        viewport()->update();
+        updateSentSegment(i);
     }
     if (!arm || !arm->Draw(step.rx, step.ry, step.rz, step.type))
         return;
@@ -592,6 +599,20 @@ void GraphicsView::OnTick()
     }
     m_modePending = false;
     m_sendIndex = i + 1;
+    updateSentSegment(i);
+}
+
+void GraphicsView::updateSentSegment(int k)
+{
+    // Only the segment that joins the overlay: repainting the whole canvas at every step
+    // would cost more than the step itself on a full canvas.
+    const int n = int(m_runList.size());
+    if (k < 0 || k + 1 >= n)
+        return;
+    const GCodeStruct& a = m_runList[std::size_t(k)];
+    const GCodeStruct& b = m_runList[std::size_t(k + 1)];
+    const QRectF segment = QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)).normalized();
+    viewport()->update(segment.adjusted(-kOverlayMargin, -kOverlayMargin, kOverlayMargin, kOverlayMargin).toAlignedRect());
 }
 
 void GraphicsView::Stop()

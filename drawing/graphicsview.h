@@ -100,6 +100,8 @@ private:
     // Stop, then tell the user why.
     void endRun(const QString& why);
     QString stepText() const;
+    // Repaints where the overlay's segment from step k to step k + 1 lies.
+    void updateSentSegment(int k);
     void addItem(QGraphicsItem* item);
     void replaceStrokes(std::vector<StrokePoint> points, const QString& path, int nonFinite);
     // Centre of item's bounding rectangle, in item and in scene coordinates.
