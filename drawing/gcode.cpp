@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <locale>
@@ -34,11 +35,24 @@ std::ostringstream& lineStream()
     return out;
 }
 
+// What a classic-locale stream writes for a float (%g, six digits), without the stream.
+void appendNumber(std::string* out, float v)
+{
+    char buf[32];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::general, 6);
+    out->append(buf, r.ptr);
+}
+
 std::string axes(const char* word, float x, float y, float z)
 {
-    std::ostringstream& out = lineStream();
-    out << word << " X" << x << " Y" << y << " Z" << z;
-    return out.str();
+    std::string out(word);
+    out += " X";
+    appendNumber(&out, x);
+    out += " Y";
+    appendNumber(&out, y);
+    out += " Z";
+    appendNumber(&out, z);
+    return out;
 }
 
 std::string triple(const char* word, float x, float y, float z)

@@ -6,6 +6,8 @@
 #include <QtTest>
 
 #include <limits>
+#include <locale>
+#include <sstream>
 
 using namespace RunSteps;
 
@@ -132,6 +134,28 @@ private slots:
         QFile a(path), b(plain);
         QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         QCOMPARE(a.readAll(), b.readAll());
+    }
+
+    // The numbers are written as a classic-locale stream writes a float.
+    void numbersAsAStreamWritesThem()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("n.gcode");
+        GcodeGenerator generator;
+        QVERIFY(generator.writeGcode("M 0.00001 -0.5 L 123456.7 1234567 L 99999.95 3.14159274", path, QTransform()));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        auto expected = [](const char* word, float x, float y, float z) {
+            std::ostringstream out;
+            out.imbue(std::locale::classic());
+            out << word << " X" << x << " Y" << y << " Z" << z;
+            return QByteArray::fromStdString(out.str());
+        };
+        QCOMPARE(lines.value(0), expected("G00", 0.00001f, -0.5f, 5));
+        QCOMPARE(lines.value(1), expected("G00", 0.00001f, -0.5f, 0));
+        QCOMPARE(lines.value(2), expected("G01", 123456.7f, 1234567, 0));
+        QCOMPARE(lines.value(3), expected("G01", 99999.95f, 3.14159274f, 0));
     }
 
     void fileErrors()
