@@ -327,6 +327,9 @@ private slots:
         QTest::newRow("speed 0") << 1 << "speed";
         QTest::newRow("speed nan") << 2 << "speed";
         QTest::newRow("refused template") << 3 << "could not be sent";
+        // A folder where a temporary file should go: it cannot be written (also as root).
+        QTest::newRow("picture file not written") << 4 << "tmp_save_svg_kvcz.svg";
+        QTest::newRow("G-code file not written") << 5 << "tmp_save_svg_kvcz.gcode";
     }
     void runsThatCannotStart()
     {
@@ -345,10 +348,17 @@ private slots:
         const QString upCode = m_arm->m_upCode;
         if (what == 3)
             m_arm->m_upCode = m_arm->m_downCode = QStringLiteral("G01 X%s");
+        const QString blocked = what == 4 ? GraphicsView::runSvgPath() : what == 5 ? GraphicsView::runGCodePath() : QString();
+        if (!blocked.isEmpty()) {
+            QFile::remove(blocked);
+            QVERIFY(QDir().mkpath(blocked));
+        }
         QSignalSpy sync(&view, &GraphicsView::syncDrawing);
         QSignalSpy notices(&view, &GraphicsView::notice);
         view.SyncData();
         const bool ended = waitIdle(view, 10000);
+        if (!blocked.isEmpty())
+            QDir().rmdir(blocked);
         m_arm->m_downCode = downCode;
         m_arm->m_upCode = upCode;
         QVERIFY(ended);
