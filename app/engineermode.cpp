@@ -1,5 +1,7 @@
 #include "engineermode.h"
 
+#include "replywords.h"
+
 #include "ui_engineermode.h"
 
 #include "globaldata.h"
@@ -33,11 +35,12 @@ const char kRed[] = "#DD6D67";
 const char kSent[] = "#3C3F4F";
 const char kReceived[] = "#E6AA46";
 
+// Lines shown in red: every error word but "Using reset", which only says what the
+// controller does next.
 bool hasErrorWord(const QString& line)
 {
-    static const char* const words[] = {"Locked", "limit triggered", "error", "OUT OF WORKSPACE", "fail", "Soft limit"};
-    for (const char* w : words)
-        if (line.contains(QLatin1String(w)))
+    for (const QString& w : errorWords())
+        if (w != QLatin1String("Using reset") && line.contains(w))
             return true;
     return false;
 }

@@ -1,17 +1,18 @@
 #include "replywords.h"
 
-#include <QLatin1String>
+const QStringList& errorWords()
+{
+    static const QStringList words{QStringLiteral("Locked"),     QStringLiteral("limit triggered"),
+                                   QStringLiteral("error"),      QStringLiteral("OUT OF WORKSPACE"),
+                                   QStringLiteral("fail"),       QStringLiteral("Using reset"),
+                                   QStringLiteral("Soft limit")};
+    return words;
+}
 
 bool containsErrorWord(const QString& line)
 {
-    static const QLatin1String words[] = {
-        QLatin1String("Locked"), QLatin1String("limit triggered"), QLatin1String("error"),
-        QLatin1String("OUT OF WORKSPACE"), QLatin1String("fail"), QLatin1String("Using reset"),
-        QLatin1String("Soft limit"),
-    };
-    for (const QLatin1String& w : words) {
+    for (const QString& w : errorWords())
         if (line.contains(w))
             return true;
-    }
     return false;
 }
