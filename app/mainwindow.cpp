@@ -340,5 +340,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         m_blockly->m_scriptWnd->stopEvent();
     if (m_python)
         m_python->stopEvent();
+    // Closing does not hide the drawing page: a run would be left with the pen down.
+    if (m_drawing && g_QSerial.IsConnected())
+        m_drawing->StopOnWindowClose();
     event->accept();
 }

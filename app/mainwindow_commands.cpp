@@ -105,12 +105,14 @@ void MainWindow::OnTick()
 
 void MainWindow::slotReset()
 {
+    // The drawing's pen-up goes out before the homing, not after it (the arm would go home
+    // and then come back over the paper).
+    if (drawingShown() && m_drawing)
+        m_drawing->StopDrawing();
     const bool sent = sendConfigured(g_Config.m_gcodeReset, "gcode.reset");
     // Only a homing that went out waits for its "ok".
     if (QArm* arm = g_GlobalData.GetCurMachine(); arm && sent)
         arm->SetState(ArmAwaitingOk);
-    if (drawingShown() && m_drawing)
-        m_drawing->StopDrawing();
 }
 
 void MainWindow::slotStop()
