@@ -2,6 +2,8 @@
 // pty with the shipped settings, the status poll while homing, the mode toggle and its
 // restyling, the file sender, and the faults around them.
 #include "armsimprocess.h"
+#include "drawingpanel.h"
+#include "graphicsview.h"
 #include "logger.h"
 #include "mainwindow.h"
 #include "shellsupport.h"
@@ -117,6 +119,38 @@ private slots:
         QVERIFY(waitFor([&] { return arm()->m_runMode == JointMode; }));
         QCOMPARE(joint->styleSheet(), QString(kJointActive));
         QCOMPARE(coord->styleSheet(), QString(kCoordIdle));
+    }
+
+    // HOMING during a drawing run: the pen goes up before the reset, and nothing follows it.
+    void homingLiftsThePenFirst()
+    {
+        QTest::mouseClick(m_window->findChild<QToolButton*>("buttonDraw"), Qt::LeftButton);
+        auto* page = m_window->findChild<drawingpanel*>();
+        QVERIFY(page && page->isVisible());
+        GraphicsView& view = *page->m_view;
+        const double square[5][2] = {{-40, -40}, {40, -40}, {40, 40}, {-40, 40}, {-40, -40}};
+        for (int i = 0; i < 5; ++i) {
+            StrokePoint p;
+            p.x = square[i][0];
+            p.y = square[i][1];
+            p.newStroke = i == 0;
+            view.m_strokePoints.push_back(p);
+        }
+        view.AddPainterPath();
+        page->OnButtonRunClicked();
+        QVERIFY(view.isRunning());
+        QVERIFY(waitFor([&] { return view.m_sendIndex >= 2; }, 20000));
+        const int mark = m_sim->received().size();
+        QTest::mouseClick(m_window->findChild<QToolButton*>("btn_reset"), Qt::LeftButton);
+        QVERIFY(!view.isRunning());
+        QStringList lines = linesSince(mark, 2);
+        QTest::qWait(300);
+        lines = nonBlank(m_sim->received().mid(mark));
+        QVERIFY2(lines.size() >= 2, qPrintable(lines.join('|')));
+        QCOMPARE(lines.last(), QString("$H"));
+        QVERIFY2(lines.at(lines.size() - 2).startsWith("G90 G00 "),
+                 qPrintable(lines.join('|')));
+        QTest::mouseClick(m_window->findChild<QToolButton*>("buttonDebug"), Qt::LeftButton);
     }
 
     // HOMING: "$H", then "?" while the arm reports Run; none after the tick that finds it
