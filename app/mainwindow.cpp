@@ -16,6 +16,7 @@
 #include "scriptwnd.h"
 #include "settingsdialog.h"
 #include "studio.h"
+#include "stylefile.h"
 #include "ui_mainwindow.h"
 #include "wndteach.h"
 #include "wnd_introduce.h"
@@ -28,22 +29,6 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
-
-namespace {
-
-// The whole file up to its first NUL byte, as UTF-8; empty when it cannot be read.
-QString readStyleFile(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    QByteArray bytes = file.readAll();
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    return QString::fromUtf8(bytes);
-}
-
-} // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_ui(std::make_unique<Ui_MainWindow>())
 {

@@ -5,6 +5,7 @@
 #include "logger.h"
 #include "mainwindow.h"
 #include "qserial.h"
+#include "stylefile.h"
 #include "terminationwatcher.h"
 
 #include <QApplication>
@@ -15,22 +16,6 @@
 #include <QTranslator>
 
 #include <clocale>
-
-namespace {
-
-QString readStyleSheet(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    QByteArray bytes = file.readAll();
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    file.close();
-    return QString::fromUtf8(bytes);
-}
-
-} // namespace
 
 int runStudio(int argc, char** argv, const StudioShownHook& onShown)
 {
@@ -62,7 +47,7 @@ int runStudio(int argc, char** argv, const StudioShownHook& onShown)
 
     QFont font(g_Config.m_windowFont);
     app.setFont(font);
-    app.setStyleSheet(readStyleSheet(":/res/qss/mainstyle.qss"));
+    app.setStyleSheet(readStyleFile(":/res/qss/mainstyle.qss"));
 
     g_GlobalData.LoadMachineConfig(globalData::GetResFile("config_m.xml"));
 

@@ -1,8 +1,9 @@
 #include "pointfile.h"
 
+#include "filecodec.h"
+
 #include <QCoreApplication>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QTextCodec>
 
 namespace pointfile {
@@ -25,8 +26,7 @@ float number(const QString& text)
 
 QTextCodec* codec()
 {
-    static QTextCodec* gbk = QTextCodec::codecForName("GBK");
-    return gbk;
+    return fileCodec();
 }
 
 QString headerLine(const QString& machine)
@@ -155,29 +155,6 @@ bool fitsCellText(const QString& text)
             return false;
     }
     return codec()->canEncode(text);
-}
-
-bool saveBytes(const QString& path, const QByteArray& bytes, QString* error)
-{
-    // Unbuffered: a buffered QSaveFile commits a file whose write failed.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 bool LineReader::next(QByteArray& line)

@@ -60,10 +60,6 @@ QString withSuffix(const QString& path);
 // characters GBK can hold.
 bool fitsCellText(const QString& text);
 
-// Writes bytes to path through a temporary file renamed into place; the old file stays
-// intact on any failure. error gets a readable reason.
-bool saveBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
-
 // Reads lines of at most kMaxLineBytes; longer lines are skipped whole.
 class LineReader
 {

@@ -10,6 +10,7 @@
 #include "qdoublevalidatorex.h"
 #include "qserial.h"
 #include "qtablewidgetex.h"
+#include "savefile.h"
 #include "replyrules.h"
 #include "ui_wndteach.h"
 #include "xmlpanel.h"
@@ -366,7 +367,7 @@ bool WndTeach::SaveFile(QString path)
         GetJointPanel(row, point);
         text += pointfile::rowLine(point) + QLatin1Char('\n');
     }
-    return pointfile::saveBytes(path, pointfile::codec()->fromUnicode(text));
+    return saveFileWhole(path, pointfile::codec()->fromUnicode(text));
 }
 
 void WndTeach::OnBtnNew()

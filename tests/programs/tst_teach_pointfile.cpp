@@ -1,6 +1,7 @@
 // The point file: a point's line and back, the header, the field counts, the Chinese
 // words, the cell limits and reading lines with a cap. No widgets.
 #include "pointfile.h"
+#include "savefile.h"
 
 #include <QBuffer>
 #include <QTextCodec>
@@ -281,14 +282,14 @@ private slots:
     {
         QTemporaryDir dir;
         QString error;
-        QVERIFY(!pointfile::saveBytes(dir.filePath("missing/p.kvd"), "x", &error));
+        QVERIFY(!saveFileWhole(dir.filePath("missing/p.kvd"), "x", &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(QDir(dir.path()).mkdir("folder.kvd"));
-        QVERIFY(!pointfile::saveBytes(dir.filePath("folder.kvd"), "x"));
+        QVERIFY(!saveFileWhole(dir.filePath("folder.kvd"), "x"));
 
         const QString path = dir.filePath("p.kvd");
-        QVERIFY(pointfile::saveBytes(path, "old\n"));
-        QVERIFY(pointfile::saveBytes(path, "new\n"));
+        QVERIFY(saveFileWhole(path, "old\n"));
+        QVERIFY(saveFileWhole(path, "new\n"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("new\n"));
