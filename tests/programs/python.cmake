@@ -9,3 +9,5 @@ endfunction()
 
 dravik_add_qtest(NAME tst_python_state SOURCES tst_python_state.cpp LIBS dravik_python TIMEOUT 120)
 dravik_python_suite(tst_python_state)
+
+dravik_add_qtest(NAME tst_code_editor SOURCES tst_code_editor.cpp LIBS dravik_programs TIMEOUT 60)
