@@ -1,4 +1,5 @@
 #include "pythonprogram.h"
+#include "ui_pythonprogram.h"
 
 #include "codeeditor.h"
 #include "config.h"
@@ -33,6 +34,8 @@ namespace {
 
 // The output pane keeps this many paragraphs.
 constexpr int kMaxOutputParagraphs = 10000;
+// At most this many texts wait to be laid out together.
+constexpr int kOutputBatch = 500;
 
 QString appDir()
 {
@@ -51,17 +54,17 @@ QString childText(XMLElement* parent, const char* name, bool* found)
 
 } // namespace
 
-Pythonprogram::Pythonprogram(QWidget* parent) : QWidget(parent), m_pythonThread(new XPythonThread)
+Pythonprogram::Pythonprogram(QWidget* parent) : QWidget(parent), ui(new Ui_Pythonprogram), m_pythonThread(new XPythonThread)
 {
-    ui.setupUi(this);
+    ui->setupUi(this);
     m_currentFile.clear();
-    connect(ui.BtnNew, &QToolButton::clicked, this, &Pythonprogram::onButtonNew);
-    connect(ui.BtnOpen, &QToolButton::clicked, this, &Pythonprogram::onButtonOpen);
-    connect(ui.BtnSave, &QToolButton::clicked, this, &Pythonprogram::onButtonSave);
-    connect(ui.BtnSaveAs, &QToolButton::clicked, this, &Pythonprogram::onButtonSaveAs);
-    connect(ui.BtnRun, &QToolButton::clicked, this, &Pythonprogram::onButtonRun);
-    connect(ui.BtnStop, &QToolButton::clicked, this, &Pythonprogram::onButtonStop);
-    ui.BtnStop->hide();
+    connect(ui->BtnNew, &QToolButton::clicked, this, &Pythonprogram::onButtonNew);
+    connect(ui->BtnOpen, &QToolButton::clicked, this, &Pythonprogram::onButtonOpen);
+    connect(ui->BtnSave, &QToolButton::clicked, this, &Pythonprogram::onButtonSave);
+    connect(ui->BtnSaveAs, &QToolButton::clicked, this, &Pythonprogram::onButtonSaveAs);
+    connect(ui->BtnRun, &QToolButton::clicked, this, &Pythonprogram::onButtonRun);
+    connect(ui->BtnStop, &QToolButton::clicked, this, &Pythonprogram::onButtonStop);
+    ui->BtnStop->hide();
 
     auto* horizontal = new QSplitter(Qt::Horizontal, this);
     horizontal->setMinimumSize(10, 10);
@@ -72,6 +75,7 @@ Pythonprogram::Pythonprogram(QWidget* parent) : QWidget(parent), m_pythonThread(
     m_highLighter = new MyHighLighter(m_codeEdit->document());
     m_outputView = new QTextBrowser(vertical);
     m_outputView->document()->setMaximumBlockCount(kMaxOutputParagraphs);
+    m_outputView->document()->setUndoRedoEnabled(false);
     horizontal->addWidget(m_apiTree);
     horizontal->addWidget(vertical);
     horizontal->setStretchFactor(0, 2);
@@ -80,7 +84,7 @@ Pythonprogram::Pythonprogram(QWidget* parent) : QWidget(parent), m_pythonThread(
     vertical->addWidget(m_outputView);
     vertical->setStretchFactor(0, 8);
     vertical->setStretchFactor(1, 2);
-    ui.gridLayout->addWidget(horizontal, 0, 0);
+    ui->gridLayout->addWidget(horizontal, 0, 0);
 
     QFont editorFont = m_codeEdit->font();
     editorFont.setPixelSize(16);
@@ -304,6 +308,7 @@ void Pythonprogram::runPythonCode(QString code)
     for (const QString& stale : cache.entryList({QStringLiteral("temprun.*.pyc")}, QDir::Files))
         QFile::remove(cache.filePath(stale));
 
+    m_pendingOutput.clear();
     m_outputView->clear();
     m_outputEmpty = true;
     m_scriptRunning = true;
@@ -321,12 +326,12 @@ void Pythonprogram::onButtonStop()
 
 void Pythonprogram::onPythonRunStatus(bool running)
 {
-    for (QToolButton* button : {ui.BtnNew, ui.BtnOpen, ui.BtnSave, ui.BtnSaveAs, ui.BtnRun})
+    for (QToolButton* button : {ui->BtnNew, ui->BtnOpen, ui->BtnSave, ui->BtnSaveAs, ui->BtnRun})
         button->setEnabled(!running);
     m_apiTree->setEnabled(!running);
-    ui.BtnRun->setVisible(!running);
-    ui.BtnStop->setVisible(running);
-    ui.BtnStop->setEnabled(running);
+    ui->BtnRun->setVisible(!running);
+    ui->BtnStop->setVisible(running);
+    ui->BtnStop->setEnabled(running);
 }
 
 void Pythonprogram::onThreadFinished()
@@ -338,21 +343,40 @@ void Pythonprogram::onPythonResult(QString text)
 {
     text.remove(QLatin1Char('\r'));
     text.remove(QLatin1Char('\n'));
+    m_pendingOutput.append(text);
+    // While a script's texts are still on their way they are gathered and laid out together:
+    // one at a time would make a printing script wait for the pane.
+    if (g_message.backlog() > 0 && m_pendingOutput.size() < kOutputBatch)
+        return;
+    flushOutput();
+}
+
+void Pythonprogram::flushOutput()
+{
+    if (m_pendingOutput.isEmpty())
+        return;
     // Plain text: a script's output is never read as markup.
     QTextDocument* document = m_outputView->document();
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
-    if (!m_outputEmpty)
-        cursor.insertBlock();
-    m_outputEmpty = false;
-    cursor.insertText(text);
+    cursor.beginEditBlock();
+    for (const QString& text : qAsConst(m_pendingOutput)) {
+        if (!m_outputEmpty)
+            cursor.insertBlock();
+        m_outputEmpty = false;
+        cursor.insertText(text);
+    }
+    cursor.endEditBlock();
+    m_pendingOutput.clear();
     QScrollBar* bar = m_outputView->verticalScrollBar();
     bar->setValue(bar->maximum());
 }
 
 void Pythonprogram::OnSerialMessage(int kind, QString text)
 {
-    if (!threadRunning() || !m_scriptRunning || pythonLinkState.load() == LinkStopRequested)
+    // m_scriptRunning, not the thread's state: the script's last sent line is still queued
+    // when the thread has ended, and is shown before the run's closing texts.
+    if (!m_scriptRunning || pythonLinkState.load() == LinkStopRequested)
         return;
     switch (kind) {
     case SerialMsgSent:

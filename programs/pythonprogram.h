@@ -1,17 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
-
-#include "ui_pythonprogram.h"
 
 class CodeEditor;
 class MyHighLighter;
 class QTextBrowser;
 class QTreeWidget;
 class QTreeWidgetItem;
+class Ui_Pythonprogram;
 class XPythonThread;
 
 // The Python programming page: snippet tree, code editor and output pane under the tool
@@ -61,8 +61,9 @@ public slots:
 private:
     bool editorEmpty() const;
     bool threadRunning() const;
+    void flushOutput();
 
-    Ui_Pythonprogram ui;
+    std::unique_ptr<Ui_Pythonprogram> ui;
     QString m_currentFile;
     QTreeWidget* m_apiTree = nullptr;
     CodeEditor* m_codeEdit = nullptr;
@@ -70,5 +71,6 @@ private:
     QTextBrowser* m_outputView = nullptr;
     bool m_scriptRunning = false;
     bool m_outputEmpty = true;
+    QStringList m_pendingOutput;
     std::unique_ptr<XPythonThread> m_pythonThread;
 };
