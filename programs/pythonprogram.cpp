@@ -14,7 +14,7 @@
 #include "xpythonthread.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -26,6 +26,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCodec>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace tinyxml2;
@@ -137,10 +138,25 @@ void Pythonprogram::stopEvent()
 
 bool Pythonprogram::waitStopped(int ms)
 {
-    const QDeadlineTimer deadline(ms);
-    while (threadRunning() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        m_pythonThread->wait(10);
+    if (threadRunning()) {
+        // A local loop: the link's lines keep being read at once, which a script waiting for
+        // its reply needs.
+        QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(m_pythonThread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        // Also catches an end that came just before the connection.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+            if (!threadRunning())
+                loop.quit();
+        });
+        poll.start(50);
+        deadline.start(ms);
+        if (threadRunning())
+            loop.exec();
+        m_pythonThread->wait(100);
     }
     QCoreApplication::processEvents();
     return !threadRunning();
