@@ -45,6 +45,9 @@ void XPythonThread::run()
     if (started) {
         state.AddScriptPath(home.constData());
         state.AddScriptPath((home + "/res/pythonapi").constData());
+        // The package first: its output stream and error stream are then in place for every
+        // script, so that print() reaches the page and a syntax error reads as such.
+        state.LoadPythonObject("pelkorn", false);
         state.LoadPythonObject(QFileInfo(m_scriptPath).completeBaseName().toUtf8().constData(), true);
     }
     const QString error = QString::fromUtf8(state.GetLastError());

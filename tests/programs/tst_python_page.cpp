@@ -5,6 +5,7 @@
 #include "pythoncallback.h"
 #include "pythonprogram.h"
 #include "pythonrunguard.h"
+#include "pythonstate.h"
 #include "qserial.h"
 #include "testsupport.h"
 
@@ -218,6 +219,7 @@ private slots:
         QTest::newRow("negative pause") << "api.pause(-1)" << "ValueError: seconds must not be negative";
         QTest::newRow("module wrong type") << "import PythonCallBack\nPythonCallBack.sendMessage(1)" << "TypeError";
         QTest::newRow("exit 3") << "import sys\nsys.exit(3)" << "SystemExit: 3";
+        QTest::newRow("syntax error") << "def (:" << "SyntaxError: invalid syntax";
     }
     void badScripts()
     {
@@ -227,6 +229,42 @@ private slots:
         const QStringList out = output();
         QVERIFY2(out.size() >= 2 && out[out.size() - 2].contains(error), qPrintable(out.join(" | ")));
         QCOMPARE(m_sim->received().size(), m_sent + 0);
+    }
+
+    // Without importing the package a script's print() still reaches the page.
+    void printWithoutPackage()
+    {
+        editor()->setPlainText("print('plain script')\n");
+        button("BtnRun")->click();
+        QVERIFY(m_page->waitStopped(10000));
+        QCOMPARE(output(), (QStringList{"plain script", "python script execution complete."}));
+    }
+
+    // The Blockly copy of the package calls only BlocklyCallBack (here a stand-in module).
+    void blocklyPackageCallsItsRunner()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("BlocklyCallBack.py"),
+                          "calls = []\ndef sendMessage(c): calls.append(('send', c)); return 0\n"
+                          "def Log(t): calls.append(('log', t)); return 0\n"
+                          "def DOF6(*v): calls.append(('dof6', v)); return tuple(x + 1 for x in v)\n"));
+        QVERIFY(writeFile(dir.filePath("probe.py"),
+                          "from pelkorn import *\nimport BlocklyCallBack as cb\napi = Pelkorn()\n"
+                          "api.home_simultaneous()\napi.pause(2)\nprint('hi')\n"
+                          "assert api.inverse(1, 2, 3, 4, 5, 6) == (2.0, 3.0, 4.0, 5.0, 6.0, 7.0)\n"
+                          "assert cb.calls == [('send', '$H'), ('send', 'G4 P2.000'), ('log', 'hi'),"
+                          " ('dof6', (1.0, 2.0, 3.0, 4.0, 5.0, 6.0))], cb.calls\n"));
+        PythonState state;
+        QVERIFY(state.InitPythonEnv(appDir().toStdString()));
+        state.AddScriptPath(dir.path().toUtf8().constData());
+        state.AddScriptPath((appDir() + "/res/blocklypython").toUtf8().constData());
+        const bool loaded = state.LoadPythonObject("probe", true);
+        const QByteArray error = state.GetLastError();
+        state.ReleasePythonEnv();
+        QVERIFY2(loaded, error.constData());
+        // The Python page's copy has no inverse.
+        QVERIFY(!readFile(resFile("pythonapi/pelkorn.py")).contains("def inverse"));
+        QVERIFY(!readFile(resFile("pythonapi/pelkorn.py")).contains("BlocklyCallBack"));
     }
 
     void exitZeroShowsNoError()
