@@ -144,6 +144,17 @@ private slots:
         QVERIFY(!m_sim->received().contains("G91 G01 X0.2"));
     }
 
+    // A sent line holding "ok" is shown but does not release its own wait.
+    void sentOkDoesNotRelease()
+    {
+        g_QSerial.sendCommand("#fault noreply");
+        runScript("api.send('G91 G01 X0.1 (ok)')\napi.send('G91 G01 X0.2')\n");
+        QTRY_VERIFY(output().contains("G91 G01 X0.1 (ok)"));
+        QTest::qWait(300);
+        QCOMPARE(pythonLinkState.load(), int(LinkAwaitingOk));
+        QVERIFY(!m_sim->received().contains("G91 G01 X0.2"));
+    }
+
     void stopDuringWait()
     {
         g_QSerial.sendCommand("#fault noreply");
