@@ -1,19 +1,262 @@
 #include "mainwindow.h"
 
+#include "aboutdialog.h"
+#include "blocklywindow.h"
 #include "config.h"
+#include "drawingpanel.h"
+#include "engineermode.h"
+#include "globaldata.h"
+#include "graphicsview.h"
+#include "linktypes.h"
 #include "logger.h"
+#include "mainpanel.h"
+#include "qarm.h"
+#include "pythonprogram.h"
 #include "qserial.h"
+#include "scriptwnd.h"
+#include "settingsdialog.h"
 #include "studio.h"
-#include "version.h"
+#include "ui_mainwindow.h"
+#include "wndteach.h"
+#include "wnd_introduce.h"
+#include "xmlpanel.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+namespace {
+
+// The whole file up to its first NUL byte, as UTF-8; empty when it cannot be read.
+QString readStyleFile(const QString& path)
 {
-    resize(1200, 800);
-    setMinimumSize(1000, 600);
-    setWindowTitle(tr("Dravik Studio") + " V" + studioVersion());
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QByteArray bytes = file.readAll();
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_ui(std::make_unique<Ui_MainWindow>())
+{
+    m_ui->setupUi(this);
+    connectForm();
+
+    QStringList names = g_GlobalData.m_machines.keys();
+    names.sort();
+    for (const QString& name : names)
+        m_ui->comboBox->addItem(name);
+    connect(m_ui->comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) { reloadMachine(m_ui->comboBox->itemText(index)); });
+    connect(m_ui->comPort, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) { onSelectComPort(m_ui->comPort->itemText(index)); });
+    connect(&m_pollTimer, &QTimer::timeout, this, &MainWindow::OnTick);
+
+    m_panel = std::make_unique<XmlPanel>();
+    m_panel->setObjectName(QStringLiteral("wdg_debug_control"));
+    m_panel->setResizeMode(QListView::Adjust);
+
+    reloadMachine(m_ui->comboBox->currentText());
+
+    // Pages connect themselves to the link's messages as they are built, so the order here
+    // is the order in which they see each message; the window itself comes last.
+    QWidget* central = m_ui->centralwidget;
+    m_home = std::make_unique<wnd_Introduce>(central);
+    m_jogHost = std::make_unique<mainpanel>(central);
+    m_console = std::make_unique<engineermode>(central);
+    m_drawing = std::make_unique<drawingpanel>(central);
+    m_teach = std::make_unique<WndTeach>(central);
+    m_blockly = std::make_unique<BlocklyWindow>();
+    m_python = new Pythonprogram(central);
+    m_ui->buttonPython->hide();
+    connect(m_ui->buttonPython, &QToolButton::clicked, this, &MainWindow::OnShowPython);
+
+    m_jogHost->AddXmlControl(m_panel.get());
+    m_console->AddXmlControl(m_panel.get());
+    connect(m_console.get(), &engineermode::sigCommand, this, &MainWindow::OnSigCommand);
+    m_teach->AddXmlControl(m_panel.get());
+    m_blockly->AddXmlControl(m_panel.get());
+    if (m_drawing->m_view)
+        connect(m_drawing->m_view, &GraphicsView::syncDrawing, this, &MainWindow::OnSigDrawingState);
+
+    if (auto* content = findChild<QHBoxLayout*>(QStringLiteral("ContentLayout"))) {
+        content->addWidget(m_home.get());
+        content->addWidget(m_jogHost.get());
+        content->addWidget(m_console.get());
+        content->addWidget(m_drawing.get());
+        content->addWidget(m_teach.get());
+        content->addWidget(m_blockly.get());
+        content->addWidget(m_python);
+    }
+
+    m_ui->buttonHome->hide();
+    ShowDebugPanel();
+
+    showLinkState();
+
+    connect(&g_QSerial, &QSerial::sigMessage, this, &MainWindow::OnSerialMessage);
     connect(&g_QSerial, &QSerial::sigOnDeviceChanged, this, &MainWindow::OnSerialDeviceChanged);
+
+    m_ui->buttonBlockly->setVisible(g_Config.m_blocklyEnable);
+    m_ui->buttonPython->setVisible(g_Config.m_pythonEnable);
+    m_ui->buttonHelp->hide();
+
+    {
+        AboutDialog about(this);
+        const QString version = about.getVersion();
+        setWindowTitle(tr("Dravik Studio") + QStringLiteral(" V") + version);
+        m_ui->labelTitleVersion->setText(QStringLiteral(" V") + version);
+    }
+
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowMaximizeButtonHint);
+    m_ui->widgetTitel->installEventFilter(this);
+
+    OnSwitchMode(JointMode, JointMode);
+
+    if (g_GlobalData.m_machines.isEmpty())
+        notice(tr("No machine could be loaded from %1: mode switching and drawing are off.")
+                   .arg(globalData::GetResFile(QStringLiteral("config_m.xml"))));
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::connectForm()
+{
+    Ui_MainWindow& ui = *m_ui;
+    connect(ui.buttonDebug, &QToolButton::clicked, this, &MainWindow::ShowDebugPanel);
+    connect(ui.buttonTeach, &QToolButton::clicked, this, &MainWindow::ShowTeachPanel);
+    connect(ui.buttonDraw, &QToolButton::clicked, this, &MainWindow::ShowDrawPanel);
+    connect(ui.buttonBlockly, &QToolButton::clicked, this, &MainWindow::ShowBlocklyPanel);
+    connect(ui.buttonHome, &QToolButton::clicked, this, &MainWindow::ShowMainPanel);
+    connect(ui.buttonSetting, &QToolButton::clicked, this, &MainWindow::OnSettings);
+    connect(ui.buttonHelp, &QPushButton::clicked, this, &MainWindow::OnAbout);
+    connect(ui.btnTitleHelp, &QToolButton::clicked, this, &MainWindow::OnAbout);
+    connect(ui.btnTitleClose, &QToolButton::clicked, this, &MainWindow::OnClose);
+    connect(ui.btnTitleMax, &QToolButton::clicked, this, &MainWindow::onShowMaxWindow);
+    connect(ui.btnTitleMin, &QToolButton::clicked, this, &MainWindow::onShowMinWindow);
+    connect(ui.btn_connect, &QToolButton::clicked, this, &MainWindow::ConnectSerial);
+    connect(ui.btn_mode_joint, &QToolButton::clicked, this, &MainWindow::SwitchMode);
+    connect(ui.btn_mode_coord, &QToolButton::clicked, this, &MainWindow::SwitchMode);
+    connect(ui.btn_reset, &QToolButton::clicked, this, &MainWindow::slotReset);
+    connect(ui.btn_stop, &QToolButton::clicked, this, &MainWindow::slotStop);
+    connect(ui.btn_continue, &QToolButton::clicked, this, &MainWindow::onBtnContinue);
+    connect(ui.btn_zeropos, &QToolButton::clicked, this, &MainWindow::onButtonZero);
+}
+
+bool MainWindow::drawingShown() const
+{
+    return !m_ui->buttonDraw->isEnabled();
+}
+
+void MainWindow::notice(const QString& text)
+{
+    if (m_console)
+        m_console->debugToConsole(text, QStringLiteral("rgb(221,109,103)"));
+    g_Logger.Log("%s", text.toUtf8().constData());
+}
+
+void MainWindow::ResetContent()
+{
+    const QList<QWidget*> pages{m_home.get(),  m_jogHost.get(), m_console.get(), m_drawing.get(),
+                                m_teach.get(), m_blockly.get(), m_python};
+    for (QWidget* page : pages)
+        if (page)
+            page->hide();
+    m_ui->buttonHome->setEnabled(true);
+    m_ui->buttonDebug->setEnabled(true);
+    m_ui->buttonDraw->setEnabled(true);
+    m_ui->buttonTeach->setEnabled(true);
+    m_ui->buttonBlockly->setEnabled(true);
+    m_ui->buttonPython->setEnabled(true);
+}
+
+void MainWindow::ShowMainPanel()
+{
+    ResetContent();
+    if (!m_home)
+        return;
+    m_home->show();
+    m_ui->buttonHome->setEnabled(false);
+}
+
+void MainWindow::ShowDebugPanel()
+{
+    ResetContent();
+    if (!m_console)
+        return;
+    m_console->show();
+    m_ui->buttonDebug->setEnabled(false);
+    sendConfigured(g_Config.m_gcodeQuery, "gcode.query");
+}
+
+void MainWindow::ShowTeachPanel()
+{
+    ResetContent();
+    if (!m_teach)
+        return;
+    m_teach->show();
+    m_ui->buttonTeach->setEnabled(false);
+    sendConfigured(g_Config.m_gcodeQuery, "gcode.query");
+}
+
+void MainWindow::ShowBlocklyPanel()
+{
+    ResetContent();
+    if (!m_blockly)
+        return;
+    m_blockly->show();
+    m_ui->buttonBlockly->setEnabled(false);
+    sendConfigured(g_Config.m_gcodeQuery, "gcode.query");
+}
+
+void MainWindow::ShowDrawPanel()
+{
+    ResetContent();
+    QArm* arm = g_GlobalData.GetCurMachine();
+    if (!m_drawing || !arm)
+        return;
+    arm->SetRunMode(CartesianMode);
+    m_drawing->show();
+    m_ui->buttonDraw->setEnabled(false);
+}
+
+void MainWindow::OnShowPython()
+{
+    ResetContent();
+    if (!m_python)
+        return;
+    m_python->show();
+    m_ui->buttonPython->setEnabled(false);
+}
+
+void MainWindow::OnSettings()
+{
+    SettingsDialog dialog(this);
+    connect(&dialog, &SettingsDialog::onComSettingsChange, this, &MainWindow::updateComSettings);
+    connect(&dialog, &SettingsDialog::onBtnUpdateFirmware, this, &MainWindow::OnUpdateFirmware);
+    connect(&dialog, &SettingsDialog::resetWindow, this, &MainWindow::ResetWindow);
+    dialog.exec();
+}
+
+void MainWindow::OnAbout()
+{
+    AboutDialog dialog(this);
+    dialog.exec();
+}
+
+void MainWindow::OnUpdateFirmware()
+{
+    QMessageBox::information(this, tr("Message"), tr("Sorry, firmware burning only supports windows system version!"),
+                             QMessageBox::Ok);
 }
 
 void MainWindow::ResetWindow()
@@ -21,31 +264,81 @@ void MainWindow::ResetWindow()
     QCoreApplication::exit(kRestartExitCode);
 }
 
-void MainWindow::OnSerialDeviceChanged()
+void MainWindow::OnClose()
 {
-    const QList<QextPortInfo> ports = g_QSerial.GetUsedCom();
-    bool configuredListed = false;
-    for (const QextPortInfo& port : ports)
-        configuredListed = configuredListed || port.portName == g_Config.m_serialPort;
+    close();
+}
 
-    if (configuredListed) {
-        if (!g_QSerial.IsConnected())
-            g_QSerial.Open(g_Config.m_serialPort, g_Config.m_baudrate);
-    } else {
-        if (g_QSerial.IsConnected())
-            g_QSerial.Close();
-        if (!ports.isEmpty()) {
-            g_Config.m_serialPort = ports.first().portName;
-            g_QSerial.Open(g_Config.m_serialPort, g_Config.m_baudrate);
-        }
-    }
+void MainWindow::onShowMaxWindow()
+{
+    if (windowState() == Qt::WindowMaximized)
+        showNormal();
+    else
+        showMaximized();
+}
 
-    g_Logger.DebugLog("List of ports:\n");
-    for (const QextPortInfo& port : ports) {
-        g_Logger.DebugLog("port name: %s\n", port.portName.toUtf8().constData());
-        g_Logger.DebugLog("friendly name: %s\n", port.friendName.toUtf8().constData());
-        g_Logger.DebugLog("physical name: %s\n", port.physName.toUtf8().constData());
-        g_Logger.DebugLog("enumerator name: %s\n", port.enumName.toUtf8().constData());
-        g_Logger.DebugLog("===================================\n\n");
+void MainWindow::onShowMinWindow()
+{
+    showMinimized();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_ui->widgetTitel)
+        return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_dragging = true;
+        m_dragOffset = static_cast<QMouseEvent*>(event)->screenPos().toPoint() - pos();
+        return true;
+    case QEvent::MouseMove:
+        if (m_dragging)
+            move(static_cast<QMouseEvent*>(event)->screenPos().toPoint() - m_dragOffset);
+        return true;
+    case QEvent::MouseButtonRelease:
+        m_dragging = false;
+        return true;
+    case QEvent::MouseButtonDblClick:
+        onShowMaxWindow();
+        return true;
+    default:
+        return QMainWindow::eventFilter(watched, event);
     }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() != Qt::ControlModifier)
+        return;
+    switch (event->key()) {
+    case Qt::Key_A:
+        OnAbout();
+        break;
+    case Qt::Key_D:
+        OnDebugFile();
+        break;
+    case Qt::Key_F:
+        OnOpenFile();
+        break;
+    case Qt::Key_R:
+        setStyleSheet(readStyleFile(g_Config.isChinese() ? QStringLiteral(":/res/qss/all_zh_cn.qss")
+                                                         : QStringLiteral(":/res/qss/all.qss")));
+        break;
+    case Qt::Key_S:
+        OnSettings();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_teach)
+        m_teach->m_waitState = CallFailed;
+    if (m_blockly && m_blockly->m_scriptWnd)
+        m_blockly->m_scriptWnd->stopEvent();
+    if (m_python)
+        m_python->stopEvent();
+    event->accept();
 }

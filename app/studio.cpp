@@ -34,7 +34,15 @@ QString readStyleSheet(const QString& path)
 
 int runStudio(int argc, char** argv, const StudioShownHook& onShown)
 {
+    // Qt encodes file names with the locale codec, so it must be the code page names have
+    // on disk: GBK on Windows, UTF-8 elsewhere (also under a C locale, which would make
+    // every Chinese folder name unreachable). File contents kept in GBK go through
+    // fileCodec().
+#ifdef Q_OS_WIN
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("GBK"));
+#else
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+#endif
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication app(argc, argv);
     // The application object adopts the user's locale in the C library; command lines,

@@ -1,9 +1,11 @@
 #include "gcode.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <locale>
@@ -33,11 +35,24 @@ std::ostringstream& lineStream()
     return out;
 }
 
+// What a classic-locale stream writes for a float (%g, six digits), without the stream.
+void appendNumber(std::string* out, float v)
+{
+    char buf[32];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::general, 6);
+    out->append(buf, r.ptr);
+}
+
 std::string axes(const char* word, float x, float y, float z)
 {
-    std::ostringstream& out = lineStream();
-    out << word << " X" << x << " Y" << y << " Z" << z;
-    return out.str();
+    std::string out(word);
+    out += " X";
+    appendNumber(&out, x);
+    out += " Y";
+    appendNumber(&out, y);
+    out += " Z";
+    appendNumber(&out, z);
+    return out;
 }
 
 std::string triple(const char* word, float x, float y, float z)
@@ -182,47 +197,70 @@ Gcode::GcodeCommandList GcodeGenerator::render_curveto(float x0, float y0, float
     return out;
 }
 
-bool GcodeGenerator::goGcode(const char* pathData, const char* filePath, QTransform transform)
+std::string GcodeGenerator::penPlotText(Gcode::GcodeCommandList& gcode)
 {
     using namespace Gcode;
-    if (!pathData)
-        return false;
+    std::string out;
+    for (std::size_t i = 0; i < gcode.size(); ++i) {
+        GcodeCommand& cmd = *gcode[i];
+        switch (cmd.getType()) {
+        case GcodeMoveTo::Type:
+            // Arrive raised, then lower the pen at the subpath's start.
+            cmd.z = 5;
+            out += cmd.toGcode() + '\n';
+            cmd.z = 0;
+            out += cmd.toGcode() + '\n';
+            break;
+        case GcodeLineTo::Type:
+            out += cmd.toGcode() + '\n';
+            // Lift where the subpath ends before travelling to the next one.
+            if (i + 1 < gcode.size() && gcode[i + 1]->getType() == GcodeMoveTo::Type) {
+                cmd.z = 5;
+                out += cmd.toGcode() + '\n';
+            }
+            break;
+        default:
+            out += cmd.toGcode() + '\n';
+            break;
+        }
+    }
+    return out;
+}
 
+std::string GcodeGenerator::gcodeText(const char* pathData, QTransform transform)
+{
     const SVGParser::SVGCommandList absolute = parsePath(pathData);
     const SVGParser::SVGCommandList moves = transformPath(absolute, transform);
     qCDebug(lcGcode, "transform path has  end");
-    const GcodeCommandList gcode = convertToGcode(moves);
+    Gcode::GcodeCommandList gcode = convertToGcode(moves);
     qCDebug(lcGcode, "convert end");
+    if (m_gcodeType != GcodePenPlot)
+        return std::string();
+    return penPlotText(gcode);
+}
 
+bool GcodeGenerator::goGcode(const char* pathData, const char* filePath, QTransform transform)
+{
+    if (!pathData)
+        return false;
+    const std::string text = gcodeText(pathData, transform);
     std::ofstream out;
     if (filePath)
         out.open(filePath, std::ios::out | std::ios::trunc);
-    out.imbue(std::locale::classic());
-
-    if (m_gcodeType == GcodePenPlot && out.is_open()) {
-        for (std::size_t i = 0; i < gcode.size(); ++i) {
-            GcodeCommand& cmd = *gcode[i];
-            switch (cmd.getType()) {
-            case GcodeMoveTo::Type:
-                // Arrive raised, then lower the pen at the subpath's start.
-                cmd.z = 5;
-                out << cmd.toGcode() << std::endl;
-                cmd.z = 0;
-                out << cmd.toGcode() << std::endl;
-                break;
-            case GcodeLineTo::Type:
-                out << cmd.toGcode() << std::endl;
-                // Lift where the subpath ends before travelling to the next one.
-                if (i + 1 < gcode.size() && gcode[i + 1]->getType() == GcodeMoveTo::Type) {
-                    cmd.z = 5;
-                    out << cmd.toGcode() << std::endl;
-                }
-                break;
-            default:
-                out << cmd.toGcode() << std::endl;
-                break;
-            }
-        }
-    }
+    if (out.is_open())
+        out.write(text.data(), std::streamsize(text.size()));
     return true;
+}
+
+bool GcodeGenerator::writeGcode(const char* pathData, const QString& filePath, QTransform transform)
+{
+    if (!pathData)
+        return false;
+    const std::string text = gcodeText(pathData, transform);
+    QFile out(filePath);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return false;
+    const qint64 written = out.write(text.data(), qint64(text.size()));
+    out.close();
+    return written == qint64(text.size()) && out.error() == QFileDevice::NoError;
 }

@@ -98,6 +98,10 @@ public:
 
     // False only for null path data; true also when the file cannot be opened.
     bool goGcode(const char* pathData, const char* filePath, QTransform transform);
+    // As goGcode, but false also when the file was not written whole.
+    bool writeGcode(const char* pathData, const QString& filePath, QTransform transform);
+    // The file's text for the path.
+    std::string gcodeText(const char* pathData, QTransform transform);
 
     // The path's commands, all absolute.
     SVGParser::SVGCommandList parsePath(const char* pathData);
@@ -109,5 +113,7 @@ public:
                                            float y3, float tolerance);
 
 private:
+    static std::string penPlotText(Gcode::GcodeCommandList& gcode);
+
     GcodeType m_gcodeType = GcodePenPlot;
 };

@@ -107,5 +107,9 @@ bool QSvgImage::save(const QString& path, const QImage* image, QSize size, int m
     SvgPageInfo info;
     info.width = bitmap->w;
     info.height = bitmap->h;
-    return page_svg(file.get(), state->plist, &info) == 0;
+    if (page_svg(file.get(), state->plist, &info) != 0)
+        return false;
+    // The writer does not check its writes: a full disk shows in the stream's state.
+    const bool written = std::fflush(file.get()) == 0 && !std::ferror(file.get());
+    return std::fclose(file.release()) == 0 && written;
 }

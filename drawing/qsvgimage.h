@@ -27,8 +27,8 @@ public:
     // The size is not used; it is kept for the callers' signature.
     bool save(const QString& path, int mode);
     bool save(const QString& path, QSize size, int mode);
-    // True when the SVG file was written. The file is opened only after a successful
-    // trace, so failures leave an existing file untouched.
+    // True when the SVG file was written whole. The file is opened only after a
+    // successful trace, so failures leave an existing file untouched.
     bool save(const QString& path, const QImage* image, QSize size, int mode);
 
 private:

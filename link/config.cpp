@@ -2,15 +2,18 @@
 
 #include "globaldata.h"
 #include "logger.h"
+#include "filecodec.h"
 #include "nativepath.h"
+#include "savefile.h"
 #include "xmlhelper.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QTextCodec>
+
+#include <cmath>
 
 using namespace tinyxml2;
 
@@ -47,12 +50,13 @@ XMLElement* childElement(XMLDocument& doc, XMLElement* parent, const char* name)
     return e;
 }
 
-// Keeps a settings file that could not be parsed, so the minimal file does not destroy it.
-// False when it could not be kept: the file must then stay as it is.
+// Keeps a settings file that could not be parsed (an empty one too: a failed save may have
+// left it), so the minimal file does not destroy it. False when it could not be kept: the
+// file must then stay as it is.
 bool keepUnreadableFile(const QString& path)
 {
     QFileInfo info(path);
-    if (!info.exists() || info.size() == 0)
+    if (!info.exists())
         return true;
     const QString aside = path + ".unreadable-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss");
     if (QFile::copy(path, aside)) {
@@ -68,6 +72,16 @@ bool keepUnreadableFile(const QString& path)
 bool config::load()
 {
     m_filePath = globalData::GetResFile("config.xml");
+    const bool loaded = read();
+    if (m_baudrate <= 0)
+        m_baudrate = kDefaultBaudrate;
+    if (!(m_drawSpeed > 0) || !std::isfinite(m_drawSpeed))
+        m_drawSpeed = kDefaultDrawSpeed;
+    return loaded;
+}
+
+bool config::read()
+{
     XML_Helper xml(m_filePath);
     if (!xml.m_loaded)
         return false;
@@ -156,19 +170,12 @@ bool config::save()
         e->SetText(v.text.constData());
     }
 
-    // Written to a temporary file and renamed over the old one, so a crash or a full disk
-    // never leaves a truncated settings file.
     XMLPrinter printer(nullptr, false);
     doc.Print(&printer);
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        g_Logger.errorLog("config file save error:" + m_filePath + ": " + file.errorString());
-        return false;
-    }
-    const qint64 size = printer.CStrSize() - 1; // without the terminating zero
-    if (file.write(printer.CStr(), size) != size || !file.commit()) {
-        g_Logger.errorLog("config file save error:" + m_filePath + ": " + file.errorString());
-        file.cancelWriting();
+    const QByteArray bytes(printer.CStr(), printer.CStrSize() - 1); // without the terminating zero
+    QString error;
+    if (!saveFileWhole(m_filePath, bytes, &error)) {
+        g_Logger.errorLog("config file save error:" + m_filePath + ": " + error);
         return false;
     }
     return true;
@@ -178,8 +185,8 @@ bool config::isChinese()
 {
     if (m_language == "Chinese")
         return true;
-    // The word for "Chinese" as older files store it in the locale code page (GBK).
+    // The word for "Chinese" as older files store it in their code page (GBK).
     static const char kGbkChinese[] = "\xD6\xD0\xCE\xC4";
-    QTextCodec* codec = QTextCodec::codecForLocale();
+    QTextCodec* codec = fileCodec();
     return codec && m_language == codec->toUnicode(kGbkChinese);
 }

@@ -7,6 +7,11 @@
 class config
 {
 public:
+    // What a baud rate or drawing speed of 0 (missing, no number, unreadable file) becomes:
+    // 0 could neither connect nor draw, and would be saved as it is.
+    static constexpr int kDefaultBaudrate = 115200;
+    static constexpr float kDefaultDrawSpeed = 0.05f;
+
     config() = default;
 
     bool load();
@@ -35,6 +40,10 @@ public:
     QString m_language;
     QString m_windowFont;
     bool m_pythonEnable = false;
+
+private:
+    // Reads the file into the members; false when it cannot be read.
+    bool read();
 };
 
 extern config g_Config;

@@ -1,6 +1,7 @@
 #include "logger.h"
 
 #include "config.h"
+#include "filecodec.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -53,7 +54,7 @@ void Logger::errorLog(QString text)
     if (m_file->isOpen()) {
         const QDateTime now = QDateTime::currentDateTime();
         QTextStream out(m_file);
-        out.setCodec(QTextCodec::codecForLocale());
+        out.setCodec(fileCodec());
         out << now.toString("yyyy-MM-dd ") << now.toString("hh:mm:ss.zzz ") << text << "\n";
         out.flush();
     }

@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-// A path as the C library's fopen expects it. The locale codec is GBK for the program's
-// text files, but file names on Unix are UTF-8, so only Windows takes the local 8-bit form.
+// A path as the C library's fopen expects it: file names on Unix are UTF-8, on Windows in
+// the local 8-bit code page.
 inline QByteArray nativePath(const QString& path)
 {
 #ifdef Q_OS_WIN

@@ -69,6 +69,9 @@ public:
     QString GetConfigPanelFile();
 
     int m_state = ArmIdle;
+    // Why the last step that Draw took was not sent (a refused template, a target that is
+    // not a finite number); empty when it was sent.
+    QString m_drawRefusal;
     int m_runMode = JointMode;
     QList<LinkParam> m_links;
     QMap<QString, TriggerInfo> m_triggers;

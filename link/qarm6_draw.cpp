@@ -6,6 +6,8 @@
 #include "qserial.h"
 #include "xmlhelper.h"
 
+#include <cmath>
+
 using namespace tinyxml2;
 
 namespace {
@@ -77,13 +79,25 @@ bool QArm6::Draw(float x, float y, float z, int step)
 
     QString line;
     QString why;
-    if (!FillPenTemplate(pattern, floats, ints, &line, &why))
+    m_drawRefusal.clear();
+    bool finite = !floats.empty();
+    for (double v : floats)
+        finite = finite && std::isfinite(v);
+    if (!finite) {
+        // "%f" of nan or inf would reach the controller as a word it cannot read.
+        m_drawRefusal = QStringLiteral("target is not a finite number");
+        g_Logger.Log("pen step refused: %s", m_drawRefusal.toUtf8().constData());
+    } else if (!FillPenTemplate(pattern, floats, ints, &line, &why)) {
+        m_drawRefusal = QStringLiteral("pen template refused (%1)").arg(why);
         g_Logger.Log("pen template refused (%s): %s", why.toUtf8().constData(), pattern.toUtf8().constData());
-    else if (!line.isEmpty())
+    } else if (line.isEmpty()) {
+        m_drawRefusal = QStringLiteral("empty pen template");
+    } else {
         g_QSerial.sendCommand(line);
+    }
 
-    // Sent or not, the step now waits for the controller's next reply; a refused or empty
-    // template therefore holds the run until it is stopped, as a failed write does.
+    // Sent or not, the step now waits for the controller's next reply; a caller that must
+    // not wait for a reply to nothing reads m_drawRefusal.
     SetState(ArmDrawing);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -54,15 +55,36 @@ void nodeIdentity(const QString& path, QString* identity)
                     .arg(qint64(st.st_ctim.tv_nsec));
 }
 
+// Identity and change time of a file (of the link itself unless follow), or "-" when
+// missing. A folder's change time moves when an entry is made or removed; a tty's does not
+// move with its traffic (only its modification time does).
+void appendStat(QByteArray* stamp, const QByteArray& path, bool follow)
+{
+    struct stat st;
+    const int rc = follow ? ::stat(path.constData(), &st) : ::lstat(path.constData(), &st);
+    if (rc != 0) {
+        stamp->append("-;");
+        return;
+    }
+    stamp->append(QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':'
+                  + QByteArray::number(quint64(st.st_rdev)) + ':' + QByteArray::number(qint64(st.st_ctim.tv_sec))
+                  + '.' + QByteArray::number(qint64(st.st_ctim.tv_nsec)) + ';');
+}
+
 } // namespace
 
 QextSerialEnumerator::QextSerialEnumerator(QObject* parent)
-    : QextSerialEnumerator(&QextSerialEnumerator::getPorts, parent)
+    : QextSerialEnumerator(&QextSerialEnumerator::getPorts, &QextSerialEnumerator::systemStamp, parent)
 {
 }
 
 QextSerialEnumerator::QextSerialEnumerator(PortSource source, QObject* parent)
-    : QObject(parent), m_source(std::move(source))
+    : QextSerialEnumerator(std::move(source), ChangeStamp(), parent)
+{
+}
+
+QextSerialEnumerator::QextSerialEnumerator(PortSource source, ChangeStamp stamp, QObject* parent)
+    : QObject(parent), m_source(std::move(source)), m_stamp(std::move(stamp))
 {
     qRegisterMetaType<QextPortInfo>("QextPortInfo");
     m_timer.setInterval(kPollIntervalMs);
@@ -122,9 +144,41 @@ QList<QextPortInfo> QextSerialEnumerator::getPorts()
     return ports;
 }
 
+QByteArray QextSerialEnumerator::systemStamp()
+{
+    QByteArray stamp;
+    // Nodes made or removed in /dev change its time. Ptys are listed only as the
+    // configured port, whose link and node are stamped below.
+    appendStat(&stamp, "/dev", true);
+    if (DIR* dir = ::opendir("/sys/class/tty")) {
+        while (const dirent* entry = ::readdir(dir)) {
+            stamp.append(entry->d_name);
+            stamp.append('/');
+        }
+        ::closedir(dir);
+    }
+    const QString configured = g_Config.m_serialPort;
+    stamp.append(configured.toUtf8() + ';');
+    if (!configured.isEmpty()) {
+        const QString full = configured.contains(QLatin1Char('/')) ? configured : QStringLiteral("/dev/") + configured;
+        const QByteArray path = QFile::encodeName(full);
+        appendStat(&stamp, path, false);
+        appendStat(&stamp, path, true);
+    }
+    return stamp;
+}
+
+QList<QextPortInfo> QextSerialEnumerator::scan()
+{
+    ++m_scans;
+    return m_source();
+}
+
 void QextSerialEnumerator::setUpNotifications()
 {
-    m_known = m_source();
+    if (m_stamp)
+        m_lastStamp = m_stamp();
+    m_known = scan();
     m_timer.start();
 }
 
@@ -135,7 +189,13 @@ void QextSerialEnumerator::setPollInterval(int ms)
 
 void QextSerialEnumerator::poll()
 {
-    const QList<QextPortInfo> now = m_source();
+    if (m_stamp) {
+        const QByteArray stamp = m_stamp();
+        if (stamp == m_lastStamp)
+            return;
+        m_lastStamp = stamp;
+    }
+    const QList<QextPortInfo> now = scan();
     QList<QextPortInfo> added;
     QList<QextPortInfo> removed;
     diff(m_known, now, &added, &removed);

@@ -56,6 +56,10 @@ void QSerial::setPortSource(QextSerialEnumerator::PortSource source)
 
 QList<QextPortInfo> QSerial::GetUsedCom()
 {
+    // While discovery runs its list is current: every change is announced after it was
+    // taken, and a full scan of the system's ports is costly.
+    if (m_enumerator)
+        return m_enumerator->ports();
     return m_portSource ? m_portSource() : QextSerialEnumerator::getPorts();
 }
 

@@ -1,23 +1,151 @@
 #pragma once
 
+#include "linktypes.h"
+#include "stpointinfo.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
-#include "linktypes.h"
+#include <memory>
 
+class QAction;
+class QComboBoxEx;
+class QDoubleValidatorEx;
+class QMenu;
+class StatusRequery;
+class Ui_WndTeach;
 class XmlPanel;
 
-// Empty place until the page is built.
+// The teach page: a table of recorded arm positions (one row per point, with pause,
+// trigger and accessory), its point file, and the run that replays it. GUI thread only.
+//
+// Files: wndteach.cpp (form, table and file), wndteach_edit.cpp (recording and editing),
+// wndteach_run.cpp (the run).
+//
+// The run is a state machine driven by the 10 ms timer and the controller's replies;
+// nothing in it waits in a nested event loop. Per pass over rows [m_startRow, m_endRow):
+//   start: move(start) sent at once
+//   tick, pause of the row passed since the last step began:
+//     previous command unanswered -> the step waits (m_waiting) until a reply, a failure
+//                                    (error word, lost link, STOP) or the page's Stop
+//     phase false -> move(row);  phase true -> trigger and accessory(row), row + 1
+//   row past the end, last reply in -> StopProject (gcode.query, CallFinalPoll) -> next pass
+//   a step that meets CallFailed -> m_abort, StopProject, the row selected, no further pass
+// A step that sent n non-empty lines waits for n "ok"s.
 class WndTeach : public QWidget
 {
     Q_OBJECT
 public:
     explicit WndTeach(QWidget* parent = nullptr);
+    ~WndTeach() override;
 
+    // Lends the page the one jog panel; not owned.
     void AddXmlControl(XmlPanel* panel);
 
-    // Wait state of the run; STOP and closing set CallFailed.
+    // Fills a freshly inserted row from a point; the numeric cells come out limited.
+    void UpdateJointPanel(const ST_PointInfo& point, int row);
+    // Reads a row into a fresh point; false when the row does not exist.
+    bool GetJointPanel(int row, ST_PointInfo& point);
+    // (Re)builds the value cell of a row for a trigger.
+    void CreateTableTriggerValueWidget(int row, QString trigger, QString value);
+    // Builds the accessory value widget of a row.
+    void setSliderValue(unsigned int row, QString accessory, QStringList values);
+    bool LoadFile(QString path);
+    // Writes through a temporary file; false on any open, write or commit error, the old
+    // file then left as it was.
+    bool SaveFile(QString path);
+
+    // Editing.
+    void CreateUITriggerValueWidget();
+    QString GetTriggerValue();
+    bool SwapRow(int a, int b);
+    void DelJointPanel(int row);
+
+    // The run.
+    bool StepRun();
+    void StopProject();
+    void switchState(int state);
+    QString getSliderGCode();
+
+    // The run's CallState; the main window sets CallFailed on STOP and on closing.
     int m_waitState = CallReady;
 
+public slots:
+    void OnBtnNew();
+    void OnBtnOpen();
+    void OnBtnSave();
+    void OnBtnSaveAs();
+    void OnTableItemChanged(int row, int column);
+
+    void OnBtnRun();
+    void OnBtnStepRun();
+    void OnTick();
+    void OnSerialMessage(int kind, QString text);
+
+    void OnBtnAdd();
+    void OnBtnDel();
+    void OnBtnUp();
+    void OnBtnDown();
+    void OnUITriggerChanged(const QString& text);
+    void OnTableTriggerChanged(QComboBoxEx* box, const QString& text);
+    void OnComboBoxExSlider(QComboBoxEx* box, const QString& text);
+    void funL2R();
+    void funR2L();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
-    XmlPanel* m_panel = nullptr;
+    // What a step offered by the timer waits for.
+    enum class Waiting {
+        Nothing,
+        Step,    // the previous command's reply, before this step sends
+        PassEnd, // the last row's reply, before the pass ends
+    };
+
+    void information(const QString& text);
+    void startPass();
+    // The step or pass end that waits, once the previous command is answered or failed.
+    void resumeWaiting();
+    void restartTicks();
+    // A step met CallFailed: ends the run at the current row.
+    void failRun();
+    void reportFailure(int row, const QString& failure);
+    // Sends one command of the run and waits for an "ok" per non-empty line.
+    void sendRunCommand(const QString& command);
+    int rowOfCellWidget(int column, QWidget* widget) const;
+    void selectRunRow(int row);
+
+    std::unique_ptr<Ui_WndTeach> ui;
+    QString m_fileName;
+    int m_startRow = -1;
+    int m_endRow = -1;
+    int m_curRow = 0;
+    QTimer m_timer;
+    int m_runState = 0;
+    bool m_phase = false;
+    QDateTime m_lastStepTime;
+    XmlPanel* m_xmlPanel = nullptr;
+    std::unique_ptr<QDoubleValidatorEx> m_pauseValidator;
+    QMenu* m_menu = nullptr;
+    QAction* m_actionUpdate = nullptr;
+    QAction* m_actionEdit = nullptr;
+    QWidget* m_triggerValueWidget = nullptr;
+    bool m_abort = false;
+    // The user stopped the run with the page's Stop.
+    bool m_teachStop = false;
+
+    int m_passesLeft = 0;
+    Waiting m_waiting = Waiting::Nothing;
+    // The tick at which the waiting step fell due; becomes m_lastStepTime.
+    QDateTime m_waitingSince;
+    // "ok"s still owed by the last command of the run.
+    int m_okOwed = 0;
+    // The line or link loss that failed the state; empty for STOP.
+    QString m_failure;
+    StatusRequery* m_requery = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "qserial.h"
 #include "testsupport.h"
 
+#include <QComboBox>
+#include <QToolButton>
 #include <QtTest>
 
 #include <poll.h>
@@ -108,7 +110,7 @@ private slots:
         QVERIFY(m_b.silent());
     }
 
-    void unpluggedPortGivesWayToFirstListed()
+    void unpluggedPortGivesWayToFirstListedAndComesBack()
     {
         g_Config.m_serialPort = m_a.name;
         m_ports = {port(m_a.name)};
@@ -117,12 +119,25 @@ private slots:
         QVERIFY(g_QSerial.IsConnected());
         m_messages.clear();
 
+        // The user's port is missing: the link falls back to the first listed port, and the
+        // settings keep the user's port.
         m_ports = {port(m_b.name)};
         window.OnSerialDeviceChanged();
         QCOMPARE(m_messages, (QStringList{"close serial success!",
                                           "init serial with port:" + m_b.name + ",baudrate:115200 success!"}));
-        QCOMPARE(g_Config.m_serialPort, m_b.name);
+        QCOMPARE(g_Config.m_serialPort, m_a.name);
         QVERIFY(g_QSerial.IsConnected());
+
+        // Another notice while it is still missing: the link stays on the fallback.
+        m_messages.clear();
+        window.OnSerialDeviceChanged();
+        QVERIFY(m_messages.isEmpty());
+
+        // Back: the link returns to it.
+        m_ports = {port(m_b.name), port(m_a.name)};
+        window.OnSerialDeviceChanged();
+        QCOMPARE(m_messages, QStringList{"init serial with port:" + m_a.name + ",baudrate:115200 success!"});
+        QCOMPARE(g_Config.m_serialPort, m_a.name);
 
         // The last port gone: the link closes and the configured port stays as it was.
         m_messages.clear();
@@ -130,6 +145,38 @@ private slots:
         window.OnSerialDeviceChanged();
         QCOMPARE(m_messages, QStringList{"close serial success!"});
         QVERIFY(!g_QSerial.IsConnected());
+        QCOMPARE(g_Config.m_serialPort, m_a.name);
+    }
+
+    // Quick plugs and unplugs of both ports: after every notice the button shows the link's
+    // state, and the link ends on the user's port.
+    void quickPlugsEndOnTheUsersPort()
+    {
+        g_Config.m_serialPort = m_a.name;
+        MainWindow window;
+        auto* button = window.findChild<QToolButton*>("btn_connect");
+        const QList<QList<QextPortInfo>> steps{
+            {port(m_a.name)}, {}, {port(m_b.name)}, {port(m_a.name), port(m_b.name)}, {port(m_b.name)},
+            {}, {port(m_a.name)}, {port(m_b.name)}, {}, {port(m_b.name), port(m_a.name)}};
+        for (const QList<QextPortInfo>& ports : steps) {
+            m_ports = ports;
+            window.OnSerialDeviceChanged();
+            QCOMPARE(button->text(), QString(g_QSerial.IsConnected() ? "CONNECTED" : "UNNNECTED"));
+            QCOMPARE(g_QSerial.IsConnected(), !ports.isEmpty());
+        }
+        QCOMPARE(m_messages.last(), "init serial with port:" + m_a.name + ",baudrate:115200 success!");
+        QCOMPARE(window.findChild<QComboBox*>("comPort")->currentText(), m_a.name);
+        QCOMPARE(g_Config.m_serialPort, m_a.name);
+    }
+
+    // With no port chosen yet, the first listed port becomes the configured one.
+    void noConfiguredPortTakesTheFirst()
+    {
+        g_Config.m_serialPort.clear();
+        m_ports = {port(m_b.name), port(m_a.name)};
+        MainWindow window;
+        window.OnSerialDeviceChanged();
+        QCOMPARE(m_messages, QStringList{"init serial with port:" + m_b.name + ",baudrate:115200 success!"});
         QCOMPARE(g_Config.m_serialPort, m_b.name);
     }
 
@@ -142,7 +189,9 @@ private slots:
         g_Config.m_debug = true;
         window.OnSerialDeviceChanged();
         g_Config.m_debug = false;
-        QCOMPARE(log.texts(), (QStringList{"List of ports:", "port name: " + m_a.name, "friendly name: " + m_a.name,
+        // The console writes the link's own messages to the debug log too.
+        const QStringList texts = log.texts();
+        QCOMPARE(texts.mid(texts.indexOf("List of ports:")), (QStringList{"List of ports:", "port name: " + m_a.name, "friendly name: " + m_a.name,
                                            "physical name: " + m_a.name, "enumerator name: test",
                                            "==================================="}));
     }

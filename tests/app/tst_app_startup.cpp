@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <csignal>
@@ -36,7 +37,7 @@ QStringList logTexts(const QString& dir)
     QStringList out;
     for (const QByteArray& line : readFile(dir + "/data/error.log").split('\n'))
         if (line.size() > 24)
-            out << QString::fromLocal8Bit(line.mid(24));
+            out << QTextCodec::codecForName("GBK")->toUnicode(line.mid(24));
     return out;
 }
 
@@ -70,12 +71,17 @@ private slots:
         QTest::addColumn<bool>("remove");
         QTest::addColumn<QString>("logged");     // a line the log must contain ("" for none)
         QTest::addColumn<QString>("forbidden");  // a text the log must not contain
-        QTest::newRow("shipped") << QByteArray() << false << "" << "zh.qm";
-        QTest::newRow("chinese") << QByteArray("<config><language>Chinese</language></config>") << false << "" << "zh.qm";
-        QTest::newRow("missing") << QByteArray() << true << "config.xml" << "";
-        QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10) << false << "config.xml" << "";
-        QTest::newRow("truncated") << QByteArray("<config><Serial><port>tty") << false << "config.xml" << "";
-        QTest::newRow("deep") << QByteArray("<a>").repeated(20000) << false << "config.xml" << "";
+        QTest::addColumn<QString>("folder");     // the application folder below the temporary one
+        QTest::newRow("shipped") << QByteArray() << false << "" << "zh.qm" << "app";
+        QTest::newRow("chinese") << QByteArray("<config><language>Chinese</language></config>") << false << "" << "zh.qm" << "app";
+        QTest::newRow("missing") << QByteArray() << true << "config.xml" << "" << "app";
+        QTest::newRow("empty") << QByteArray("") << false << "config.xml" << "" << "app";
+        QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10) << false << "config.xml" << "" << "app";
+        QTest::newRow("truncated") << QByteArray("<config><Serial><port>tty") << false << "config.xml" << "" << "app";
+        QTest::newRow("deep") << QByteArray("<a>").repeated(20000) << false << "config.xml" << "" << "app";
+        // Names as a Chinese desktop makes them (~/下载), UTF-8 on disk.
+        QTest::newRow("chinese folder") << QByteArray() << false << "" << "ERROR" << QString::fromUtf8("写-下载/程序");
+        QTest::newRow("chinese folder, C locale") << QByteArray() << false << "" << "ERROR" << QString::fromUtf8("写-下载/程序");
     }
     void startsAndShutsDown()
     {
@@ -83,18 +89,28 @@ private slots:
         QFETCH(bool, remove);
         QFETCH(QString, logged);
         QFETCH(QString, forbidden);
+        QFETCH(QString, folder);
 
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
+        QTemporaryDir top;
+        QVERIFY(top.isValid());
+        QDir().mkpath(top.filePath(folder));
+        QDir dir(top.filePath(folder));
         const QString exe = layOut(dir.path(), DRAVIK_STUDIO_EXE);
         const QString configPath = dir.path() + "/res/config.xml";
         if (remove)
             QFile::remove(configPath);
+        else if (QTest::currentDataTag() == QByteArray("empty"))
+            writeFile(configPath, QByteArray());
         else if (!settings.isEmpty())
             writeFile(configPath, settings);
 
         QProcess program;
-        program.setProcessEnvironment(offscreen());
+        QProcessEnvironment env = offscreen();
+        if (QByteArray(QTest::currentDataTag()).endsWith("C locale")) {
+            env.insert("LC_ALL", "C");
+            env.insert("LANG", "C");
+        }
+        program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(exe, QStringList());
         QVERIFY(program.waitForStarted());
@@ -118,7 +134,7 @@ private slots:
         QVERIFY2(saved.contains("<windowfont"), saved.constData());
         QVERIFY(saved.contains("<speed>"));
         QVERIFY(saved.contains("<baudrate>"));
-        if (QTest::currentDataTag() == QByteArray("shipped")) {
+        if (settings.isEmpty() && !remove && logged.isEmpty()) {
             QVERIFY(saved.contains("<speed>0.0500</speed>"));
             QVERIFY(saved.contains("<query>?</query>")); // everything else is kept
         }

@@ -48,6 +48,16 @@ public:
         }
     }
 
+    // SIGTERM only; whether the simulator ended within ms (or had ended already).
+    bool terminate(int ms)
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return true;
+        m_process.terminate();
+        return m_process.waitForFinished(ms);
+    }
+    QProcess& process() { return m_process; }
+
     // Gone at once, mid-command if one runs: the link stays behind, dangling.
     void killHard()
     {

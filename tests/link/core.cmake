@@ -8,7 +8,7 @@ set_tests_properties(tst_core_settings_zh PROPERTIES ENVIRONMENT "QT_QPA_PLATFOR
   RESOURCE_LOCK tst_core_settings_appdir)
 set_tests_properties(tst_core_settings PROPERTIES RESOURCE_LOCK tst_core_settings_appdir)
 
-foreach(_suite tst_core_logger tst_core_xml tst_core_machine)
+foreach(_suite tst_core_logger tst_core_xml tst_core_machine tst_core_savefile)
   dravik_add_qtest(NAME ${_suite} SOURCES ${_suite}.cpp LIBS dravik_link)
 endforeach()
 # The machine suite reads the compiled-in translation.

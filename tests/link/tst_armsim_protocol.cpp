@@ -74,6 +74,14 @@ double value(const QString& field)
     return field.section(':', -1).toDouble();
 }
 
+// The status field of joint i (0-5) or of the rail (6): the report lists joints 4-6, the
+// rail, then joints 1-3.
+double joint(const QStringList& f, int i)
+{
+    static const int field[7] = {5, 6, 7, 1, 2, 3, 4};
+    return value(f.value(field[i]));
+}
+
 } // namespace
 
 class tst_armsim_protocol : public QObject
@@ -95,6 +103,10 @@ private slots:
     void faults();
     void faultFromCommandLine();
     void closeAfterDropsLineMidRun();
+    void endsOnSigterm_data();
+    void endsOnSigterm();
+    void closeAtStartEndsTheProcess();
+    void streamSendsPacedStatusLines();
 
 private:
     bool startSim(const QStringList& extra = {}, double timeScale = 0);
@@ -151,11 +163,13 @@ void tst_armsim_protocol::answersProjectCommands_data()
     QTest::addColumn<bool>("cartesianFirst"); // the arm is put into cartesian mode first
 
     const QString ok = QStringLiteral("ok");
-    for (const char* key : {"gcode.start", "gcode.stop", "gcode.reset", "gcode.angle", "gcode.cartesian",
+    for (const char* key : {"gcode.start", "gcode.stop", "gcode.reset", "gcode.angle",
                             "gcode.calibration_start", "gcode.calibration_finish", "leapmotion.grab", "leapmotion.release"}) {
         QVERIFY2(!setting(key).isEmpty(), key);
         QTest::newRow(key) << setting(key) << ok << false;
     }
+    // Entering cartesian mode tells the zero position first.
+    QTest::newRow("gcode.cartesian") << setting("gcode.cartesian") << QStringLiteral("X:-?\\d+\\.\\d\\d") << false;
     QTest::newRow("gcode.query") << setting("gcode.query") << QStringLiteral("<Idle,([^,]*,){15}[^,]*>") << false;
     for (const QString& code : triggerCodes())
         QTest::newRow(qPrintable("trigger " + code)) << code << ok << false;
@@ -190,7 +204,7 @@ void tst_armsim_protocol::answersProjectCommands()
     QStringList sent;
     if (cartesianFirst) {
         sent << setting("gcode.cartesian");
-        QCOMPARE(exchange(sent.last()), QStringList{"ok"});
+        QCOMPARE(exchange(sent.last(), 3).value(2), QString("ok"));
     }
     sent << command;
     const QStringList got = exchange(command);
@@ -210,16 +224,18 @@ void tst_armsim_protocol::statusFollowsMoves()
     QCOMPARE(f.at(0), QString("Idle"));
     const double joints[7] = {10, -20, 30, 40, -50, 60, 120};
     for (int i = 0; i < 7; ++i)
-        QCOMPARE(value(f.at(1 + i)), joints[i]);
+        QCOMPARE(joint(f, i), joints[i]);
     QCOMPARE(f.at(14).section(':', 1).toInt(), 2);
     QCOMPARE(value(f.at(16)), 0.0);
     // Relative moves add up; a conveyor-style rail move leaves the run mode alone.
     QCOMPARE(exchange("M21 G91 G01 X5 F2000"), QStringList{"ok"});
-    QCOMPARE(exchange(setting("gcode.cartesian")), QStringList{"ok"});
+    const QStringList entered = exchange(setting("gcode.cartesian"), 3);
+    QCOMPARE(entered.value(2), QString("ok"));
+    QVERIFY2(entered.value(0).startsWith("X:") && entered.value(1).startsWith("Z:"), qPrintable(entered.join('|')));
     QCOMPARE(exchange("M21G01G91D-20F1000"), QStringList{"ok"});
     f = status();
-    QCOMPARE(value(f.at(1)), 15.0);
-    QCOMPARE(value(f.at(7)), 100.0);
+    QCOMPARE(joint(f, 0), 15.0);
+    QCOMPARE(joint(f, 6), 100.0);
     QCOMPARE(value(f.at(16)), 1.0);
 }
 
@@ -237,7 +253,7 @@ void tst_armsim_protocol::cartesianMovesRoundTrip()
     QCOMPARE(exchange(line + " F2000"), QStringList{"ok"});
     const QStringList after = status();
     for (int i = 0; i < 6; ++i)
-        QVERIFY2(qAbs(value(after.at(1 + i)) - value(before.at(1 + i))) < 0.02, qPrintable(after.join(',')));
+        QVERIFY2(qAbs(joint(after, i) - joint(before, i)) < 0.02, qPrintable(after.join(',')));
     QCOMPARE(value(after.at(16)), 1.0);
 }
 
@@ -270,7 +286,7 @@ void tst_armsim_protocol::agreesWithProgramSolver()
     QCOMPARE(exchange(QString("%1 G90 G01 X%2 Y%3 Z%4 A0 B0 C0 F2000").arg(cartesian).arg(x).arg(y).arg(z)), QStringList{"ok"});
     QStringList f = status();
     for (int i = 0; i < 6; ++i)
-        QVERIFY2(qAbs(value(f.at(1 + i)) - q[i]) < 0.011, qPrintable(f.join(',')));
+        QVERIFY2(qAbs(joint(f, i) - q[i]) < 0.011, qPrintable(f.join(',')));
     // ...and the program's joints for a pose, sent in joint mode, report that pose.
     QCOMPARE(exchange(setting("gcode.angle") + " G90 G01 X0 Y0 Z0 A0 B0 C0 F2000"), QStringList{"ok"});
     QCOMPARE(exchange(QString::asprintf("M21 G90 G01 X%.4f Y%.4f Z%.4f A%.4f B%.4f C%.4f F2000",
@@ -298,7 +314,7 @@ void tst_armsim_protocol::runsWhileMovingAndStops()
     QCOMPARE(exchange(setting("gcode.stop"), 2), (QStringList{"ok", "ok"}));
     f = status();
     QCOMPARE(f.value(0), QString("Idle"));
-    QVERIFY2(value(f.at(1)) > 5 && value(f.at(1)) < 85, qPrintable(f.join(',')));
+    QVERIFY2(joint(f, 0) > 5 && joint(f, 0) < 85, qPrintable(f.join(',')));
 }
 
 void tst_armsim_protocol::homingAcknowledgesFirst()
@@ -370,6 +386,54 @@ void tst_armsim_protocol::closeAfterDropsLineMidRun()
     QTRY_VERIFY(!m_serial->IsConnected());
     QTRY_VERIFY(!m_sim->running());
     QVERIFY(!QFileInfo::exists(m_sim->link()));
+}
+
+void tst_armsim_protocol::endsOnSigterm_data()
+{
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<QString>("command"); // sent before the signal; empty: none
+    QTest::newRow("idle") << QStringList{} << QString();
+    QTest::newRow("moving") << QStringList{} << QString("M21 G90 G01 X0 Y0 Z0 A0 B0 C0 F10");
+    QTest::newRow("no reply") << QStringList{"--fault", "noreply=-1"} << QString("M3");
+    QTest::newRow("latency") << QStringList{"--fault", "latency=60000"} << QString("M3");
+    QTest::newRow("line dropped") << QStringList{"--fault", "closeafter=1"} << QString("M3");
+}
+
+void tst_armsim_protocol::endsOnSigterm()
+{
+    QFETCH(QStringList, faults);
+    QFETCH(QString, command);
+    QVERIFY(startSim(faults, 1));
+    if (!command.isEmpty()) {
+        QVERIFY(m_serial->sendCommand(command));
+        QTest::qWait(200);
+    }
+    QVERIFY(m_sim->terminate(2000));
+    QVERIFY(!QFileInfo::exists(m_sim->link()));
+}
+
+void tst_armsim_protocol::closeAtStartEndsTheProcess()
+{
+    m_sim->process().setProgram(QStringLiteral(DRAVIK_ARMSIM));
+    m_sim->process().setArguments({"--link", m_sim->link(), "--res", DRAVIK_SOURCE_DIR "/runtime/res",
+                                   "--fault", "close"});
+    m_sim->process().start();
+    QVERIFY(m_sim->process().waitForFinished(3000));
+    QCOMPARE(m_sim->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_sim->process().exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(m_sim->link()));
+}
+
+// A paced stream of status lines: every line arrives whole.
+void tst_armsim_protocol::streamSendsPacedStatusLines()
+{
+    QVERIFY(startSim());
+    QVERIFY(m_serial->sendCommand("#fault stream=1000:1"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_lines.size(), 1000, 10000);
+    for (const QString& line : qAsConst(m_lines))
+        QCOMPARE(fields(line).size(), 17);
+    QTest::qWait(100);
+    QCOMPARE(m_lines.size(), 1000);
 }
 
 QTEST_GUILESS_MAIN(tst_armsim_protocol)

@@ -17,7 +17,6 @@ private slots:
     void initTestCase()
     {
         prepareDataDir();
-        QTextCodec::setCodecForLocale(QTextCodec::codecForName("GBK"));
     }
 
     void linesCarryDateTimeAndText()
@@ -50,11 +49,15 @@ private slots:
         QCOMPARE(log.texts(), (QStringList{"%s%n%p%x received", "%s%n%p%x received"}));
     }
 
-    void chineseTextIsWrittenInTheLocaleCodePage()
+    // The log stays in GBK whatever the system's locale codec, and reads back unchanged.
+    void chineseTextIsWrittenInGbk()
     {
         LogTail log;
-        g_Logger.errorLog(QString::fromUtf8("夹爪"));
-        QVERIFY(log.raw().contains(QTextCodec::codecForName("GBK")->fromUnicode(QString::fromUtf8("夹爪"))));
+        const QString text = QString::fromUtf8("夹爪 写-下载");
+        g_Logger.errorLog(text);
+        const QByteArray gbk = QTextCodec::codecForName("GBK")->fromUnicode(text);
+        QVERIFY(log.raw().contains(" " + gbk + "\n"));
+        QCOMPARE(QTextCodec::codecForName("GBK")->toUnicode(log.raw()).trimmed().section(' ', 2), text);
     }
 
     void debugLogFollowsTheFlag()

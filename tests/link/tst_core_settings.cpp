@@ -57,7 +57,6 @@ private slots:
     void initTestCase()
     {
         prepareDataDir();
-        QTextCodec::setCodecForLocale(QTextCodec::codecForName("GBK"));
         QDir(appDir() + "/res").removeRecursively();
     }
     void cleanup() { QDir(appDir() + "/res").removeRecursively(); }
@@ -99,12 +98,13 @@ private slots:
         QTest::addColumn<bool>("blockly");
         QTest::addColumn<int>("baud");
         QTest::addColumn<bool>("debug");
-        QTest::newRow("short interval") << QByteArray("<c><leapmotion enable='0'><interval>500</interval></leapmotion></c>") << 1000 << false << false << 0 << false;
-        QTest::newRow("no leapmotion") << QByteArray("<c/>") << 1000 << false << false << 0 << false;
-        QTest::newRow("empty interval") << QByteArray("<c><leapmotion enable='1'><interval/></leapmotion></c>") << 1000 << true << false << 0 << false;
-        QTest::newRow("blockly without enable") << QByteArray("<c><blockly/></c>") << 1000 << false << false << 0 << false;
-        QTest::newRow("baud not a number") << QByteArray("<c debug='x'><Serial><baudrate>fast</baudrate></Serial></c>") << 1000 << false << false << 0 << false;
-        QTest::newRow("debug 0") << QByteArray("<c debug='0'><blockly enable='1'/></c>") << 1000 << false << true << 0 << false;
+        QTest::newRow("short interval") << QByteArray("<c><leapmotion enable='0'><interval>500</interval></leapmotion></c>") << 1000 << false << false << 115200 << false;
+        QTest::newRow("no leapmotion") << QByteArray("<c/>") << 1000 << false << false << 115200 << false;
+        QTest::newRow("empty interval") << QByteArray("<c><leapmotion enable='1'><interval/></leapmotion></c>") << 1000 << true << false << 115200 << false;
+        QTest::newRow("blockly without enable") << QByteArray("<c><blockly/></c>") << 1000 << false << false << 115200 << false;
+        QTest::newRow("baud not a number") << QByteArray("<c debug='x'><Serial><baudrate>fast</baudrate></Serial></c>") << 1000 << false << false << 115200 << false;
+        QTest::newRow("baud and speed 0") << QByteArray("<c><Serial><baudrate>0</baudrate></Serial><drawsettings><speed>0</speed></drawsettings></c>") << 1000 << false << false << 115200 << false;
+        QTest::newRow("debug 0") << QByteArray("<c debug='0'><blockly enable='1'/></c>") << 1000 << false << true << 115200 << false;
     }
     void loadsEdgeValues()
     {
@@ -175,7 +175,9 @@ private slots:
         QVERIFY(!c.load());
         QCOMPARE(c.m_language, QString());
         QCOMPARE(c.m_windowFont, QString());
-        QCOMPARE(c.m_baudrate, 0);
+        // A baud rate or speed of 0 could neither connect nor draw: the defaults stand in.
+        QCOMPARE(c.m_baudrate, config::kDefaultBaudrate);
+        QCOMPARE(c.m_drawSpeed, config::kDefaultDrawSpeed);
         QCOMPARE(c.m_leapInterval, 1000);
         QVERIFY(!c.isChinese());
         QVERIFY2(log.contains(configPath()), qPrintable(log.texts().join('|')));

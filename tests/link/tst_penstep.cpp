@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QtTest>
 
+#include <limits>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -191,6 +193,29 @@ private slots:
         QCOMPARE(log.contains("pen template refused"), logged);
         if (logged)
             QVERIFY(log.contains(pattern));
+    }
+
+    void nonFiniteTargetNotSent_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<float>("x");
+        QTest::newRow("nan, cartesian") << int(CartesianMode) << std::numeric_limits<float>::quiet_NaN();
+        QTest::newRow("inf, cartesian") << int(CartesianMode) << std::numeric_limits<float>::infinity();
+        QTest::newRow("nan, joint") << int(JointMode) << std::numeric_limits<float>::quiet_NaN();
+    }
+    void nonFiniteTargetNotSent()
+    {
+        QFETCH(int, mode);
+        QFETCH(float, x);
+        QArm6 arm;
+        makeArm(arm, mode);
+        QVERIFY(arm.Draw(x, 0, 0, 2));
+        QVERIFY(nothingSent());
+        QVERIFY(!arm.m_drawRefusal.isEmpty());
+        // A finite step afterwards goes out and clears the refusal.
+        arm.SetState(ArmIdle);
+        QVERIFY(arm.Draw(150, 0, 0, 2));
+        QVERIFY(arm.m_drawRefusal.isEmpty());
     }
 
     void failedWriteStillWaits()

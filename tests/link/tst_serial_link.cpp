@@ -254,9 +254,10 @@ void tst_serial_link::repliesUpdateArmModel()
     QTRY_COMPARE(m_rec->received("ok"), 1);
     QCOMPARE(m_rec->texts(SerialMsgReceived).last(), QString("ok\r"));
     QVERIFY(!status().isEmpty());
-    QCOMPARE(arm.GetAxisAngle(0), 10.0f);
-    QCOMPARE(arm.GetAxisAngle(1), -20.0f);
-    QCOMPARE(arm.GetAxisAngle(2), 5.0f);
+    // Joints 1-3 come last of the seven joint fields (A, B, C, rail, X, Y, Z).
+    QCOMPARE(arm.GetAxisAngle(4), 10.0f);
+    QCOMPARE(arm.GetAxisAngle(5), -20.0f);
+    QCOMPARE(arm.GetAxisAngle(6), 5.0f);
     QCOMPARE(arm.m_runMode, int(JointMode));
 
     // Mode change: the next report carries the new run mode.
@@ -265,14 +266,17 @@ void tst_serial_link::repliesUpdateArmModel()
     QCOMPARE(modes.count(), 1);
     QCOMPARE(modes.at(0), (QList<QVariant>{int(JointMode), int(CartesianMode)}));
     QCOMPARE(arm.m_runMode, int(CartesianMode));
+    // Entering cartesian mode also tells the zero position.
+    QCOMPARE(m_rec->received("X:"), 1);
+    QCOMPARE(m_rec->received("Z:"), 1);
 
     // The zero position comes back as X and Z lines; it is the pose at joints zero.
     QVERIFY(m_serial->sendCommand("M21 G90 G01 X0 Y0 Z0 A0 B0 C0 F2000"));
     const QString zero = status();
     const QStringList f = zero.trimmed().mid(1, zero.trimmed().size() - 2).split(',');
     QVERIFY(m_serial->sendCommand("M114"));
-    QTRY_COMPARE(m_rec->received("Z:"), 1);
-    QCOMPARE(m_rec->received("X:"), 1);
+    QTRY_COMPARE(m_rec->received("Z:"), 2);
+    QCOMPARE(m_rec->received("X:"), 2);
     QCOMPARE(arm.m_reportedX, f.at(8).section(':', 1).toFloat());
     QCOMPARE(arm.m_reportedZ, f.at(10).toFloat());
 }

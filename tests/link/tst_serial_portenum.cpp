@@ -71,6 +71,8 @@ private slots:
     void configuredLinkIsListed();
     void recreatedDeviceIsNoticed();
     void serialAnnouncesDevices();
+    void unchangedStampSkipsTheScan();
+    void systemStampFollowsTheConfiguredPort();
 };
 
 void tst_serial_portenum::cleanup()
@@ -226,6 +228,60 @@ void tst_serial_portenum::serialAnnouncesDevices()
     list.append(port("ttyUSB1"));
     QTest::qWait(50);
     QCOMPARE(changed.count(), 4);
+}
+
+void tst_serial_portenum::unchangedStampSkipsTheScan()
+{
+    QList<QextPortInfo> list{port("ttyS0")};
+    QByteArray stamp = "1";
+    QextSerialEnumerator e([&list] { return list; }, [&stamp] { return stamp; });
+    QSignalSpy discovered(&e, &QextSerialEnumerator::deviceDiscovered);
+    e.setUpNotifications();
+    QCOMPARE(e.scanCount(), 1);
+
+    list.append(port("ttyUSB0"));
+    e.poll();
+    QCOMPARE(e.scanCount(), 1);
+    QCOMPARE(discovered.count(), 0);
+
+    stamp = "2";
+    e.poll();
+    QCOMPARE(e.scanCount(), 2);
+    QCOMPARE(discovered.count(), 1);
+    e.poll();
+    QCOMPARE(e.scanCount(), 2);
+}
+
+void tst_serial_portenum::systemStampFollowsTheConfiguredPort()
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath("arm");
+    g_Config.m_serialPort = link;
+    const QByteArray absent = QextSerialEnumerator::systemStamp();
+
+    Pty first;
+    QVERIFY(first.open());
+    QVERIFY(QFile::link(first.slaveName, link));
+    const QByteArray plugged = QextSerialEnumerator::systemStamp();
+    QVERIFY(plugged != absent);
+
+    // Traffic on the line moves the node's modification time, which must not rescan.
+    QTest::qWait(20);
+    QCOMPARE(::write(first.master, "ok\n", 3), ssize_t(3));
+    char buf[8];
+    QVERIFY(::read(first.slave, buf, sizeof buf) > 0);
+    QCOMPARE(QextSerialEnumerator::systemStamp(), plugged);
+
+    // A restarted far end: a new pty behind a new link of the same name.
+    first.close();
+    Pty second;
+    QVERIFY(second.open());
+    QFile::remove(link);
+    QVERIFY(QFile::link(second.slaveName, link));
+    QVERIFY(QextSerialEnumerator::systemStamp() != plugged);
+
+    g_Config.m_serialPort = "ttyUSB7";
+    QVERIFY(QextSerialEnumerator::systemStamp() != plugged);
 }
 
 QTEST_GUILESS_MAIN(tst_serial_portenum)

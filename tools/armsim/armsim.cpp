@@ -57,6 +57,20 @@ ArmSim::ArmSim(const SimSettings& settings, double timeScale, QObject* parent)
     connect(&m_motionTimer, &QTimer::timeout, this, &ArmSim::finishMotion);
     m_bytewiseTimer.setInterval(2);
     connect(&m_bytewiseTimer, &QTimer::timeout, this, &ArmSim::pumpBytewise);
+    m_streamTimer.setInterval(10);
+    m_streamTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_streamTimer, &QTimer::timeout, this, &ArmSim::pumpStream);
+}
+
+void ArmSim::pumpStream()
+{
+    if (m_streamSlices <= 0) {
+        m_streamTimer.stop();
+        return;
+    }
+    --m_streamSlices;
+    const QByteArray line = statusLine().toUtf8() + "\r\n";
+    send(line.repeated(m_streamPerSlice));
 }
 
 void ArmSim::receive(const QByteArray& bytes)
@@ -186,6 +200,9 @@ void ArmSim::execute(const Pending& cmd)
     }
     if (line == m_settings.angle || line == m_settings.cartesian) {
         m_runMode = line == m_settings.angle ? 0 : 1;
+        // Entering cartesian mode, the controller tells the zero position, as for M114.
+        if (m_runMode == 1)
+            replyZeroPosition(cmd.silent);
         reply(QStringLiteral("ok"), cmd.silent);
         return;
     }
@@ -290,9 +307,7 @@ bool ArmSim::executeGCode(const Pending& cmd, const QString& line)
         m_feed = feed;
 
     if (zeroQuery) {
-        const Values zero = m_kin.forward(Values{});
-        reply(QStringLiteral("X:") + num(zero[0]), cmd.silent);
-        reply(QStringLiteral("Z:") + num(zero[2]), cmd.silent);
+        replyZeroPosition(cmd.silent);
         reply(QStringLiteral("ok"), cmd.silent);
         return true;
     }
@@ -461,15 +476,24 @@ ArmSim::Values ArmSim::currentPose() const
     return m_kin.forward(currentJoints());
 }
 
+void ArmSim::replyZeroPosition(bool silent)
+{
+    const Values zero = m_kin.forward(Values{});
+    reply(QStringLiteral("X:") + num(zero[0]), silent);
+    reply(QStringLiteral("Z:") + num(zero[2]), silent);
+}
+
 QString ArmSim::statusLine() const
 {
     const Values j = currentJoints();
     const Values p = currentPose();
     int tool = m_settingsStore.value(QStringLiteral("50")).toInt();
     int railMode = m_settingsStore.value(QStringLiteral("45")).toInt();
+    // Joint fields in the order the program's panel reads them: A, B, C (joints 4-6), the
+    // rail, then X, Y, Z (joints 1-3), so that a jog line sends back what was reported.
     return QStringLiteral("<%1,Joints:%2,%3,%4,%5,%6,%7,%8,Pose:%9,%10,%11,%12,%13,%14,Tool:%15,Rail:%16,Mode:%17>")
         .arg(m_motion.active ? QStringLiteral("Run") : QStringLiteral("Idle"))
-        .arg(num(j[0]), num(j[1]), num(j[2]), num(j[3]), num(j[4]), num(j[5]), num(currentRail()))
+        .arg(num(j[3]), num(j[4]), num(j[5]), num(currentRail()), num(j[0]), num(j[1]), num(j[2]))
         .arg(num(p[0]), num(p[1]), num(p[2]), num(p[3]), num(p[4]), num(p[5]))
         .arg(tool)
         .arg(railMode)
@@ -529,6 +553,19 @@ bool ArmSim::applyFault(const QString& spec, QString* error)
         for (int i = 0; i < n; ++i)
             flood += "flood " + QByteArray::number(i) + "\r\n";
         send(flood);
+    } else if (name == QLatin1String("stream")) {
+        // RATE:SECONDS status lines per second, paced in 10 ms slices.
+        const QStringList parts = value.split(QLatin1Char(':'));
+        bool rateOk = false, secondsOk = false;
+        const int rate = parts.value(0).toInt(&rateOk);
+        const int seconds = parts.value(1).toInt(&secondsOk);
+        if (parts.size() != 2 || !rateOk || !secondsOk || rate <= 0 || rate > 1000000 || seconds <= 0) {
+            *error = spec;
+            return false;
+        }
+        m_streamPerSlice = std::max(1, rate / 100);
+        m_streamSlices = seconds * 100;
+        m_streamTimer.start();
     } else if (name == QLatin1String("longline") && ok && n > 0) {
         send(QByteArray(n, 'A'));
     } else if (name == QLatin1String("bytewise") && ok && n != 0 && n < 10000) {
@@ -547,6 +584,7 @@ bool ArmSim::applyFault(const QString& spec, QString* error)
         m_refusals.clear();
         m_bytewise = false;
         m_closeAfter = -1;
+        m_streamTimer.stop();
     } else {
         *error = spec;
         return false;

@@ -17,6 +17,9 @@
 // takes distance / feed times the time scale (0 = instant) and answers "ok" when done.
 // "G4 P<seconds>" dwells for seconds times the time scale, then answers "ok".
 // The status query and stop are handled on arrival, also while a move runs.
+// Status joint fields come as A, B, C (joints 4-6), rail, X, Y, Z (joints 1-3): the order in
+// which the program's panel reads them back into its jog line. Entering cartesian mode
+// answers the zero position ("X:", "Z:") before "ok", as the zero query M114 does.
 //
 // Faults (applyFault, from --fault or a "#fault <spec>" line):
 //   latency=MS      every reply waits MS ms
@@ -24,6 +27,7 @@
 //   error[=TEXT]    the next command is refused with TEXT (default "error: injected fault")
 //   garbage         sends invalid UTF-8 with a NUL byte inside, then a line end, now
 //   flood=N         sends N short lines now
+//   stream=R:S      sends R status lines per second for S seconds, paced every 10 ms
 //   longline=N      sends N bytes without a line end now
 //   bytewise[=MS]   replies go out one byte per write, MS ms apart (default 2; 0 = off)
 //   close           drops the line now
@@ -88,6 +92,8 @@ private:
     void reply(const QString& text, bool silent = false);
     void send(const QByteArray& bytes);
     void pumpBytewise();
+    void pumpStream();
+    void replyZeroPosition(bool silent);
     Values currentJoints() const;
     double currentRail() const;
     Values currentPose() const;
@@ -129,4 +135,7 @@ private:
     QByteArray m_bytewiseQueue;
     QTimer m_bytewiseTimer;
     int m_closeAfter = -1;
+    QTimer m_streamTimer;
+    int m_streamPerSlice = 0;
+    int m_streamSlices = 0;
 };

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -53,8 +54,12 @@ public:
     }
     ~PtyLine() override { drop(); }
 
+    bool dropped() const { return m_master < 0; }
+
     void drop()
     {
+        // Queued, so that a drop before the event loop runs still ends it.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         if (m_master < 0)
             return;
         m_readNotifier.setEnabled(false);
@@ -63,7 +68,6 @@ public:
         ::close(m_slave);
         m_master = m_slave = -1;
         QFile::remove(m_linkPath);
-        QCoreApplication::exit(0);
     }
 
 private:
@@ -211,7 +215,11 @@ int main(int argc, char* argv[])
     ArmSim sim(settings, timeScale);
     PtyLine line(master, slave, linkPath, &sim, log.isOpen() ? &log : nullptr);
     QSocketNotifier signalNotifier(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &line, [&line] { line.drop(); });
+    // Ends the process whatever the line's state: a dropped line no longer ends the loop.
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &line, [&line] {
+        line.drop();
+        QCoreApplication::quit();
+    });
 
     const QStringList faults = cli.values(QStringLiteral("fault"));
     for (const QString& spec : faults) {
@@ -221,6 +229,10 @@ int main(int argc, char* argv[])
             return 2;
         }
     }
+    // A fault that dropped the line before the loop runs ends the process here: the exit
+    // request of drop() is lost when no loop runs yet.
+    if (line.dropped())
+        return 0;
 
     printf("%s\n", slaveName);
     fflush(stdout);

@@ -1,0 +1,3 @@
+#include "qleapmotioncontroler.h"
+
+QLeapMotionControler g_LeapMotionControler;

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The controller's error words: "Locked", "limit triggered", "error", "OUT OF WORKSPACE",
+// "fail", "Using reset", "Soft limit". A received line that holds one of them anywhere
+// (case-sensitive) reports a refused or failed command. Any thread.
+const QStringList& errorWords();
+bool containsErrorWord(const QString& line);

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "stpointinfo.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+class QTextCodec;
+
+// The teach point file (".kvd"): a header line "machine:<name>,version:1.0" and one line of
+// 14 comma-separated fields per point, in GBK, lines ending in "\n". There is no quoting:
+// a comma or line break inside a text breaks its line, so editors keep those out.
+// Texts are stored as shown, in the interface language; rows saved under the Chinese
+// interface are mapped back to the English words when read under another one.
+// Reentrant; no widgets.
+namespace pointfile {
+
+// Lines longer than this are skipped when reading.
+constexpr int kMaxLineBytes = 1 << 20;
+// Translation context of the words the file holds.
+constexpr const char* kContext = "WndTeach";
+
+// The file's code page: GBK, whatever the locale says.
+QTextCodec* codec();
+
+QString headerLine(const QString& machine);
+// The row's line without its line end.
+QString rowLine(const ST_PointInfo& point);
+
+// One raw line as read: decoded up to its first NUL byte, trimmed, split at ",".
+QStringList splitLine(const QByteArray& raw);
+
+enum class HeaderCheck {
+    Accepted,
+    Malformed,    // not "machine:<name>,version:<n>": the load stops silently
+    OtherMachine, // "device is not compatible"
+    OldVersion,   // "version is not compatible"
+};
+// A line of two fields.
+HeaderCheck checkHeader(const QStringList& fields, const QString& machine);
+
+// A line of 11 to 14 fields into a fresh point; false for any other field count. The words
+// go through the translation (context kContext); with chinese false the Chinese words are
+// then turned back into English ones.
+bool decodeRow(const QStringList& fields, bool chinese, ST_PointInfo& point);
+// Turns the Chinese interface's words of a point back into English ones.
+void mapChineseWords(ST_PointInfo& point, bool withAccessory);
+
+// The limits of the table's numeric columns: 0-5 joints, 6 speed, 7 pause.
+float limitCell(int column, float value);
+// The cell text of a limited value, "%0.2f".
+QString cellText(float value);
+
+// A Save As name: ".kvd" appended unless the path holds it anywhere.
+QString withSuffix(const QString& path);
+
+// Whether a note or trigger value survives the file: no ",", CR or LF, and only
+// characters GBK can hold.
+bool fitsCellText(const QString& text);
+
+// Writes bytes to path through a temporary file renamed into place; the old file stays
+// intact on any failure. error gets a readable reason.
+bool saveBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Reads lines of at most kMaxLineBytes; longer lines are skipped whole.
+class LineReader
+{
+public:
+    explicit LineReader(QIODevice* device) : m_device(device) {}
+    // The next line with its line end, or false at the end.
+    bool next(QByteArray& line);
+
+private:
+    QIODevice* m_device;
+};
+
+} // namespace pointfile

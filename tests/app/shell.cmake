@@ -1,0 +1,27 @@
+# The main window, its About dialog and home page, and the Chinese translation.
+
+dravik_add_qtest(NAME tst_shell_window SOURCES tst_shell_window.cpp shellsupport.h LIBS dravik_app dravik_res TIMEOUT 120)
+
+# End-to-end over a pty with the simulator: commands, polling, the file sender, reconnecting.
+foreach(t tst_shell_commands tst_shell_link)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${t}.cpp)
+    dravik_add_qtest(NAME ${t} SOURCES ${t}.cpp shellsupport.h LIBS dravik_app dravik_res TIMEOUT 180)
+    target_include_directories(${t} PRIVATE ${PROJECT_SOURCE_DIR}/tests/link)
+    target_compile_definitions(${t} PRIVATE DRAVIK_ARMSIM="$<TARGET_FILE:dravik-armsim>")
+    add_dependencies(${t} dravik-armsim)
+  endif()
+endforeach()
+
+# lupdate over the code into a copy of the committed translation: nothing may be missing.
+dravik_add_qtest(NAME tst_app_translations SOURCES tst_app_translations.cpp LIBS Qt5::Core TIMEOUT 180)
+
+if(DRAVIK_SANITIZE)
+  set_property(TEST tst_shell_window tst_shell_commands tst_shell_link APPEND PROPERTY ENVIRONMENT
+    "ASAN_OPTIONS=fast_unwind_on_malloc=0"
+    "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp")
+endif()
+
+# Start-up timing for scripts/bench.sh (not a test).
+add_executable(startup_probe startupprobe.cpp)
+set_target_properties(startup_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/probes)
+target_link_libraries(startup_probe PRIVATE dravik_app dravik_res)
