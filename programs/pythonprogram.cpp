@@ -108,8 +108,10 @@ Pythonprogram::~Pythonprogram()
 {
     if (!threadRunning())
         return;
+    // No events here: the owner may be half destroyed. With the stop requested the script
+    // waits for nothing on this thread.
     stopEvent();
-    if (!waitStopped(kCloseWaitMs)) {
+    if (!m_pythonThread->wait(kCloseWaitMs)) {
         // A script that ignores the stop (it catches the interrupt, or sits in native code)
         // must not take the program with it: the thread is left to end on its own.
         g_Logger.errorLog(QStringLiteral("python script still running at close; left behind"));

@@ -36,7 +36,8 @@ public:
     // elsewhere (sleeping, looping) is interrupted. Does not wait.
     void stopEvent();
     // Processes events until the script thread has ended or ms have passed; true when no
-    // script runs any more. For closing the main window after stopEvent.
+    // script runs any more. For closing the main window after stopEvent, while the window
+    // is whole; destroying the page waits kCloseWaitMs more without processing events.
     bool waitStopped(int ms);
     bool scriptRunning() const { return m_scriptRunning; }
 

@@ -23,3 +23,8 @@ add_custom_target(tst_python_page_res
 dravik_lay_pelkorn(tst_python_page_pelkorn ${CMAKE_BINARY_DIR}/tests/tst_python_page/res)
 add_dependencies(tst_python_page dravik-armsim tst_python_page_res tst_python_page_pelkorn)
 dravik_python_suite(tst_python_page)
+
+# Closing the main window while a script runs.
+dravik_add_qtest(NAME tst_python_window SOURCES tst_python_window.cpp LIBS dravik_app dravik_res TIMEOUT 120)
+target_include_directories(tst_python_window PRIVATE ${PROJECT_SOURCE_DIR}/tests/app)
+dravik_python_suite(tst_python_window)
