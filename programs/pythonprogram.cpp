@@ -1,5 +1,421 @@
 #include "pythonprogram.h"
+#include "ui_pythonprogram.h"
 
-Pythonprogram::Pythonprogram(QWidget* parent) : QWidget(parent) {}
+#include "codeeditor.h"
+#include "config.h"
+#include "linktypes.h"
+#include "logger.h"
+#include "myhighlighter.h"
+#include "pythoncallback.h"
+#include "pythonstate.h"
+#include "qserial.h"
+#include "xmlhelper.h"
+#include "xpythonmessage.h"
+#include "xpythonthread.h"
 
-void Pythonprogram::stopEvent() {}
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCodec>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace tinyxml2;
+
+namespace {
+
+// The output pane keeps this many paragraphs.
+constexpr int kMaxOutputParagraphs = 10000;
+// At most this many texts wait to be laid out together.
+constexpr int kOutputBatch = 500;
+
+QString appDir()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString childText(XMLElement* parent, const char* name, bool* found)
+{
+    XMLElement* e = parent->FirstChildElement(name);
+    if (!e) {
+        *found = false;
+        return QString();
+    }
+    return QString::fromUtf8(e->GetText() ? e->GetText() : "");
+}
+
+} // namespace
+
+Pythonprogram::Pythonprogram(QWidget* parent) : QWidget(parent), ui(new Ui_Pythonprogram), m_pythonThread(new XPythonThread)
+{
+    ui->setupUi(this);
+    m_currentFile.clear();
+    connect(ui->BtnNew, &QToolButton::clicked, this, &Pythonprogram::onButtonNew);
+    connect(ui->BtnOpen, &QToolButton::clicked, this, &Pythonprogram::onButtonOpen);
+    connect(ui->BtnSave, &QToolButton::clicked, this, &Pythonprogram::onButtonSave);
+    connect(ui->BtnSaveAs, &QToolButton::clicked, this, &Pythonprogram::onButtonSaveAs);
+    connect(ui->BtnRun, &QToolButton::clicked, this, &Pythonprogram::onButtonRun);
+    connect(ui->BtnStop, &QToolButton::clicked, this, &Pythonprogram::onButtonStop);
+    ui->BtnStop->hide();
+
+    auto* horizontal = new QSplitter(Qt::Horizontal, this);
+    horizontal->setMinimumSize(10, 10);
+    m_apiTree = new QTreeWidget(horizontal);
+    auto* vertical = new QSplitter(Qt::Vertical, horizontal);
+    m_codeEdit = new CodeEditor(vertical);
+    m_codeEdit->setMode(EditorEditable);
+    m_highLighter = new MyHighLighter(m_codeEdit->document());
+    m_outputView = new QTextBrowser(vertical);
+    m_outputView->document()->setMaximumBlockCount(kMaxOutputParagraphs);
+    m_outputView->document()->setUndoRedoEnabled(false);
+    horizontal->addWidget(m_apiTree);
+    horizontal->addWidget(vertical);
+    horizontal->setStretchFactor(0, 2);
+    horizontal->setStretchFactor(1, 8);
+    vertical->addWidget(m_codeEdit);
+    vertical->addWidget(m_outputView);
+    vertical->setStretchFactor(0, 8);
+    vertical->setStretchFactor(1, 2);
+    ui->gridLayout->addWidget(horizontal, 0, 0);
+
+    QFont editorFont = m_codeEdit->font();
+    editorFont.setPixelSize(16);
+    m_codeEdit->setFont(editorFont);
+    m_apiTree->header()->hide();
+    m_apiTree->setFont(QFont(g_Config.m_windowFont));
+
+    connect(m_pythonThread.get(), &XPythonThread::pythonMessage, this, &Pythonprogram::onPythonResult);
+    connect(m_pythonThread.get(), &XPythonThread::finished, this, &Pythonprogram::onThreadFinished);
+    connect(m_pythonThread.get(), &XPythonThread::pythonRunStatus, this, &Pythonprogram::onPythonRunStatus);
+    connect(&g_message, &XPythonMessage::pythonMessage, this, &Pythonprogram::onPythonResult);
+    connect(&g_QSerial, &QSerial::sigMessage, this, &Pythonprogram::OnSerialMessage);
+    connect(m_apiTree, &QTreeWidget::itemDoubleClicked, this, &Pythonprogram::onItemDoubleClicked);
+
+    readConfigXml();
+    initPythonEditText();
+}
+
+Pythonprogram::~Pythonprogram()
+{
+    if (!threadRunning())
+        return;
+    // No events here: the owner may be half destroyed. With the stop requested the script
+    // waits for nothing on this thread.
+    stopEvent();
+    if (!m_pythonThread->wait(kCloseWaitMs)) {
+        // A script that ignores the stop (it catches the interrupt, or sits in native code)
+        // must not take the program with it: the thread is left to end on its own.
+        g_Logger.errorLog(QStringLiteral("python script still running at close; left behind"));
+        m_pythonThread->disconnect(this);
+        m_pythonThread.release();
+    }
+}
+
+bool Pythonprogram::threadRunning() const
+{
+    return m_pythonThread && m_pythonThread->isRunning();
+}
+
+bool Pythonprogram::editorEmpty() const
+{
+    return m_codeEdit->toPlainText().isEmpty();
+}
+
+void Pythonprogram::stopEvent()
+{
+    setPythonLinkState(LinkStopRequested);
+    onPythonResult(tr("Stop execution of Python."));
+    if (m_scriptRunning && threadRunning())
+        PythonState::Terminate();
+}
+
+bool Pythonprogram::waitStopped(int ms)
+{
+    if (threadRunning()) {
+        // A local loop: the link's lines keep being read at once, which a script waiting for
+        // its reply needs.
+        QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(m_pythonThread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        // Also catches an end that came just before the connection.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+            if (!threadRunning())
+                loop.quit();
+        });
+        poll.start(50);
+        deadline.start(ms);
+        if (threadRunning())
+            loop.exec();
+        m_pythonThread->wait(100);
+    }
+    QCoreApplication::processEvents();
+    return !threadRunning();
+}
+
+void Pythonprogram::readConfigXml()
+{
+    const QString path = appDir()
+        + (g_Config.isChinese() ? QStringLiteral("/res/pythonui/code_zh_cn.xml") : QStringLiteral("/res/pythonui/code.xml"));
+    {
+        QFile probe(path);
+        if (!probe.open(QIODevice::ReadOnly))
+            return;
+    }
+    XML_Helper xml(path);
+    if (!xml.m_loaded || !xml.m_root)
+        return;
+    for (XMLElement* group = xml.m_root->FirstChildElement("pythonapi"); group; group = group->NextSiblingElement()) {
+        auto* groupItem = new QTreeWidgetItem(m_apiTree);
+        groupItem->setText(0, QString::fromUtf8(group->Attribute("showname") ? group->Attribute("showname") : ""));
+        for (XMLElement* entry = group->FirstChildElement("pythoncode"); entry; entry = entry->NextSiblingElement()) {
+            bool complete = true;
+            const QString name = childText(entry, "showname", &complete);
+            const QString code = childText(entry, "codetext", &complete);
+            QString tooltip = childText(entry, "tooltip", &complete);
+            if (!complete)
+                continue;
+            tooltip.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+            auto* item = new QTreeWidgetItem(groupItem);
+            item->setText(0, name);
+            item->setToolTip(0, tooltip);
+            item->setData(0, Qt::UserRole, code);
+        }
+    }
+    m_apiTree->expandAll();
+}
+
+void Pythonprogram::onItemDoubleClicked(QTreeWidgetItem* item, int)
+{
+    if (!item)
+        return;
+    const QString code = item->data(0, Qt::UserRole).toString();
+    if (!code.isEmpty())
+        m_codeEdit->insertPlainText(code);
+}
+
+void Pythonprogram::initPythonEditText()
+{
+    m_codeEdit->clear();
+    m_codeEdit->appendPlainText(QStringLiteral("#version python 3.4"));
+    m_codeEdit->appendPlainText(QStringLiteral("#coding=utf-8"));
+    m_codeEdit->appendPlainText(QStringLiteral("from pelkorn import *"));
+    m_codeEdit->appendPlainText(QStringLiteral("from time import sleep"));
+    m_codeEdit->appendPlainText(QStringLiteral("api=Pelkorn()"));
+    m_codeEdit->appendPlainText(tr("#Please do not delete the above code"));
+    m_codeEdit->appendPlainText(QStringLiteral("api.home_simultaneous()"));
+    m_codeEdit->appendPlainText(QStringLiteral("sleep(15)"));
+}
+
+void Pythonprogram::onButtonNew()
+{
+    m_currentFile.clear();
+    initPythonEditText();
+}
+
+void Pythonprogram::onButtonOpen()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open File"), appDir() + "/data/", tr("Python Files(*.py)"));
+    if (path.isEmpty())
+        return;
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        onPythonResult(tr("Can't open file") + name);
+        return;
+    }
+    if (file.size() > kMaxFileBytes) {
+        onPythonResult(tr("File too large (over %1 MB): %2").arg(kMaxFileBytes / (1024 * 1024)).arg(name));
+        return;
+    }
+    QByteArray bytes = file.readAll();
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    QTextCodec::ConverterState state;
+    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    m_codeEdit->clear();
+    m_codeEdit->appendPlainText(text);
+    if (nul >= 0 || state.invalidChars > 0) {
+        // Saving the decoded text over the file would lose what could not be shown.
+        m_currentFile.clear();
+        onPythonResult(tr("%1 is not plain UTF-8 text; Save asks for a new name.").arg(name));
+        return;
+    }
+    m_currentFile = path;
+}
+
+void Pythonprogram::onButtonSave()
+{
+    if (editorEmpty()) {
+        onPythonResult(tr("Save content is empty"));
+        return;
+    }
+    if (!m_currentFile.isEmpty())
+        savePythonFile(m_currentFile);
+    else
+        onButtonSaveAs();
+}
+
+void Pythonprogram::onButtonSaveAs()
+{
+    if (editorEmpty()) {
+        onPythonResult(tr("Save content is empty"));
+        return;
+    }
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save File"), appDir() + "/data/", tr("Python Files(*.py)"));
+    if (!path.isEmpty())
+        savePythonFile(path);
+}
+
+void Pythonprogram::savePythonFile(QString path)
+{
+    if (editorEmpty()) {
+        onPythonResult(tr("Save content is empty"));
+        return;
+    }
+    // Unbuffered, so that a failed write is seen before the file replaces the old one.
+    const QByteArray bytes = m_codeEdit->toPlainText().toUtf8();
+    QSaveFile file(path);
+    const bool saved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size()
+        && file.commit();
+    if (!saved) {
+        file.cancelWriting();
+        onPythonResult(tr("Can't open file") + QFileInfo(path).fileName());
+        return;
+    }
+    m_currentFile = path;
+}
+
+void Pythonprogram::onButtonRun()
+{
+    runPythonCode(m_codeEdit->toPlainText());
+}
+
+void Pythonprogram::runPythonCode(QString code)
+{
+    if (threadRunning() && m_scriptRunning) {
+        stopEvent();
+        return;
+    }
+    if (code.isEmpty()) {
+        onPythonResult(tr("Python Code is empty."));
+        return;
+    }
+    const QString path = appDir() + QStringLiteral("/temprun.py");
+    const QByteArray bytes = code.toUtf8();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
+        onPythonResult(tr("Internal error."));
+        return;
+    }
+    file.close();
+    // The interpreter writes no bytecode, but would read a stale one beside the script.
+    const QDir cache(appDir() + QStringLiteral("/__pycache__"));
+    for (const QString& stale : cache.entryList({QStringLiteral("temprun.*.pyc")}, QDir::Files))
+        QFile::remove(cache.filePath(stale));
+
+    m_pendingOutput.clear();
+    m_outputView->clear();
+    m_outputEmpty = true;
+    m_scriptRunning = true;
+    if (!m_pythonThread->startPython(path)) {
+        m_scriptRunning = false;
+        onPythonResult(tr("Internal error."));
+    }
+}
+
+void Pythonprogram::onButtonStop()
+{
+    if (threadRunning() && m_scriptRunning)
+        stopEvent();
+}
+
+void Pythonprogram::onPythonRunStatus(bool running)
+{
+    for (QToolButton* button : {ui->BtnNew, ui->BtnOpen, ui->BtnSave, ui->BtnSaveAs, ui->BtnRun})
+        button->setEnabled(!running);
+    m_apiTree->setEnabled(!running);
+    ui->BtnRun->setVisible(!running);
+    ui->BtnStop->setVisible(running);
+    ui->BtnStop->setEnabled(running);
+}
+
+void Pythonprogram::onThreadFinished()
+{
+    m_scriptRunning = false;
+}
+
+void Pythonprogram::onPythonResult(QString text)
+{
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    m_pendingOutput.append(text);
+    // While a script's texts are still on their way they are gathered and laid out together:
+    // one at a time would make a printing script wait for the pane.
+    if (g_message.backlog() > 0 && m_pendingOutput.size() < kOutputBatch)
+        return;
+    flushOutput();
+}
+
+void Pythonprogram::flushOutput()
+{
+    if (m_pendingOutput.isEmpty())
+        return;
+    // Plain text: a script's output is never read as markup.
+    QTextDocument* document = m_outputView->document();
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    for (const QString& text : qAsConst(m_pendingOutput)) {
+        if (!m_outputEmpty)
+            cursor.insertBlock();
+        m_outputEmpty = false;
+        cursor.insertText(text);
+    }
+    cursor.endEditBlock();
+    m_pendingOutput.clear();
+    QScrollBar* bar = m_outputView->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void Pythonprogram::OnSerialMessage(int kind, QString text)
+{
+    // m_scriptRunning, not the thread's state: the script's last sent line is still queued
+    // when the thread has ended, and is shown before the run's closing texts.
+    if (!m_scriptRunning || pythonLinkState.load() == LinkStopRequested)
+        return;
+    switch (kind) {
+    case SerialMsgSent:
+        onPythonResult(text);
+        break;
+    case SerialMsgReceived:
+        // Only the controller's answer releases the wait, never the echo of a sent line.
+        if (text.contains(QLatin1String("ok")))
+            changePythonLinkState(LinkAwaitingOk, LinkReady);
+        onPythonResult(text);
+        break;
+    case SerialMsgDisconnected:
+    case SerialMsgWriteError:
+        for (int state = pythonLinkState.load(); state != LinkStopRequested;) {
+            if (changePythonLinkState(state, LinkFailed))
+                break;
+            state = pythonLinkState.load();
+        }
+        onPythonResult(tr("Serial connection error"));
+        break;
+    default:
+        break;
+    }
+}

@@ -241,6 +241,9 @@ bool ArmSim::executeGCode(const Pending& cmd, const QString& line)
     double axis[6] = {0, 0, 0, 0, 0, 0};
     bool railGiven = false;
     double rail = 0;
+    bool dwell = false;
+    bool dwellGiven = false;
+    double dwellSeconds = 0;
     double feed = m_feed;
     static const QString axisLetters = QStringLiteral("XYZABC");
     for (const GWord& w : words) {
@@ -264,6 +267,8 @@ bool ArmSim::executeGCode(const Pending& cmd, const QString& line)
                 relative = false;
             else if (w.value == 91)
                 relative = true;
+            else if (w.value == 4)
+                dwell = true;
             else if (w.value != 0 && w.value != 1) {
                 reply(QStringLiteral("error: unsupported %1").arg(key), cmd.silent);
                 return false;
@@ -276,10 +281,22 @@ bool ArmSim::executeGCode(const Pending& cmd, const QString& line)
             rail = w.value;
         } else if (w.letter == QLatin1Char('F')) {
             feed = w.value;
+        } else if (w.letter == QLatin1Char('P') && dwell) {
+            dwellGiven = true;
+            dwellSeconds = w.value;
         } else {
             reply(QStringLiteral("error: unsupported %1").arg(key), cmd.silent);
             return false;
         }
+    }
+    // "G4 P<seconds>": the queue waits, the arm stays where it is.
+    if (dwell) {
+        if (!dwellGiven || !std::isfinite(dwellSeconds) || dwellSeconds < 0 || anyAxisIn(axisGiven) || railGiven) {
+            reply(QStringLiteral("error: bad dwell"), cmd.silent);
+            return false;
+        }
+        startDwell(dwellSeconds * 1000.0 * m_timeScale, cmd.silent);
+        return true;
     }
     // A mode word selects the meaning of the axis words and stays; a rail or conveyor
     // command ("M21G01G90D..") leaves the arm's mode alone.
@@ -378,6 +395,27 @@ void ArmSim::startMotion(const Values& to, double railTo, double feed, bool okWh
     }
     m_motion.startMs = m_clock.elapsed();
     m_motionTimer.start(int(std::ceil(m_motion.durationMs)));
+}
+
+void ArmSim::startDwell(double ms, bool silent)
+{
+    m_motion = Motion();
+    m_motion.from = m_joints;
+    m_motion.to = m_joints;
+    m_motion.railFrom = m_rail;
+    m_motion.railTo = m_rail;
+    m_motion.okWhenDone = true;
+    m_motion.silent = silent;
+    m_motion.poseExact = m_poseExact;
+    m_motion.pose = m_pose;
+    m_motion.durationMs = ms;
+    m_motion.active = true;
+    if (ms < 1) {
+        completeMotion();
+        return;
+    }
+    m_motion.startMs = m_clock.elapsed();
+    m_motionTimer.start(int(std::ceil(ms)));
 }
 
 void ArmSim::finishMotion()

@@ -15,6 +15,7 @@
 // The arm controller's behaviour on its serial line, without the line itself: bytes in
 // through receive(), bytes out through output(). Commands run one after another; a move
 // takes distance / feed times the time scale (0 = instant) and answers "ok" when done.
+// "G4 P<seconds>" dwells for seconds times the time scale, then answers "ok".
 // The status query and stop are handled on arrival, also while a move runs.
 // Status joint fields come as A, B, C (joints 4-6), rail, X, Y, Z (joints 1-3): the order in
 // which the program's panel reads them back into its jog line. Entering cartesian mode
@@ -83,6 +84,8 @@ private:
     bool executeGCode(const Pending& cmd, const QString& line);
     void startMotion(const Values& to, double railTo, double feed, bool okWhenDone, bool silent,
                      bool poseExact, const Values& pose);
+    // A dwell of ms: the queue waits and answers "ok" after it.
+    void startDwell(double ms, bool silent);
     void finishMotion();
     void completeMotion();
     void haltMotion();

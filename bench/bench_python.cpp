@@ -1,0 +1,219 @@
+// The embedded interpreter and the Python page against the arm simulator over a pty.
+#include "codeeditor.h"
+#include "myhighlighter.h"
+#include "pythonprogram.h"
+#include "pythonstate.h"
+#include "qserial.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+namespace {
+
+QString g_log;
+int g_oks = 0;
+
+long residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+QString appDir()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+// One run as the runners make it: start, one small module, finalise.
+void BM_PythonRunCycle(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    QFile module(dir.filePath(QStringLiteral("cycle.py")));
+    module.open(QIODevice::WriteOnly);
+    module.write("import json\nx = json.dumps({'a': [1, 2, 3]})\n");
+    module.close();
+    const QByteArray folder = dir.path().toUtf8();
+    // The first runs load the shared libraries; growth is measured after them.
+    for (int i = 0; i < 3; ++i) {
+        PythonState warm;
+        warm.InitPythonEnv(appDir().toStdString());
+        warm.ReleasePythonEnv();
+    }
+    const long before = residentKb();
+    double startMs = 0;
+    double finaliseMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        PythonState run;
+        if (!run.InitPythonEnv(appDir().toStdString())) {
+            state.SkipWithError("no interpreter");
+            break;
+        }
+        startMs += clock.nsecsElapsed() / 1e6;
+        run.AddScriptPath(folder.constData());
+        run.LoadPythonObject("cycle", true);
+        clock.restart();
+        run.ReleasePythonEnv();
+        finaliseMs += clock.nsecsElapsed() / 1e6;
+    }
+    const double n = double(state.iterations());
+    state.counters["start_ms"] = startMs / n;
+    state.counters["finalise_ms"] = finaliseMs / n;
+    state.counters["rss_growth_kb_per_run"] = double(residentKb() - before) / n;
+}
+BENCHMARK(BM_PythonRunCycle)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The raw round trip: one command, then its "ok", on the GUI thread.
+void BM_RawRoundTrip(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const int target = g_oks + 1;
+        g_QSerial.sendCommand(QStringLiteral("G91 G01 X0 F2000"));
+        QElapsedTimer clock;
+        clock.start();
+        while (g_oks < target && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (g_oks < target) {
+            state.SkipWithError("no ok");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RawRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Runs code on the page; the seconds it took, or -1.
+double runOnPage(Pythonprogram& page, const QString& code)
+{
+    QElapsedTimer clock;
+    clock.start();
+    page.runPythonCode(code);
+    if (!page.waitStopped(600000))
+        return -1;
+    return clock.nsecsElapsed() / 1e9;
+}
+
+const QString kPrelude = QStringLiteral("from pelkorn import *\napi=Pelkorn()\n");
+
+// Paced commands from a page script: per command, against BM_RawRoundTrip.
+void BM_PacedCommand(benchmark::State& state)
+{
+    Pythonprogram page;
+    const int count = 500;
+    const QString code = kPrelude + QStringLiteral("for i in range(%1):\n    api.send('G91 G01 X0 F2000')\n").arg(count);
+    runOnPage(page, kPrelude); // interpreter warm
+    double empty = runOnPage(page, kPrelude);
+    for (auto _ : state) {
+        const double seconds = runOnPage(page, code);
+        if (seconds < 0) {
+            state.SkipWithError("run did not end");
+            break;
+        }
+        state.SetIterationTime((seconds - empty) / count);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PacedCommand)->Iterations(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// 100,000 paced commands, each different: the simulator must receive exactly that list.
+void BM_PacedSoak(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    Pythonprogram page;
+    for (auto _ : state) {
+        QFile log(g_log);
+        log.open(QIODevice::ReadOnly);
+        const qint64 offset = log.size();
+        log.close();
+        const double seconds = runOnPage(page, kPrelude
+            + QStringLiteral("for i in range(%1):\n    api.send('G91 G01 X0 F%d' % (i + 1))\n").arg(count));
+        if (seconds < 0) {
+            state.SkipWithError("run did not end");
+            break;
+        }
+        QThread::msleep(200);
+        log.open(QIODevice::ReadOnly);
+        log.seek(offset);
+        QStringList received;
+        for (const QByteArray& line : log.readAll().split('\n'))
+            if (line.startsWith("G91"))
+                received << QString::fromUtf8(line);
+        int mismatches = received.size() == count ? 0 : 1;
+        for (int i = 0; i < received.size() && i < count; ++i)
+            if (received[i] != QStringLiteral("G91 G01 X0 F%1").arg(i + 1))
+                ++mismatches;
+        state.counters["received"] = received.size();
+        state.counters["mismatches"] = mismatches;
+        state.counters["seconds"] = seconds;
+        if (mismatches)
+            state.SkipWithError("lost, doubled or reordered commands");
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_PacedSoak)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A 10,000-line program into the editor with its highlighter, as Open does.
+void BM_OpenLongFile(benchmark::State& state)
+{
+    QString text;
+    for (int i = 0; i < 10000; ++i)
+        text += QStringLiteral("api.move_to(%1, 0, 150)  # step \"%1\" from QPoint(%1)\n").arg(i);
+    for (auto _ : state) {
+        CodeEditor editor;
+        MyHighLighter highlighter(editor.document());
+        editor.setMode(EditorEditable);
+        editor.appendPlainText(text);
+        benchmark::DoNotOptimize(editor.document()->blockCount());
+    }
+}
+BENCHMARK(BM_OpenLongFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QDir().mkpath(appDir() + QStringLiteral("/data"));
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("arm"));
+    g_log = dir.filePath(QStringLiteral("arm.log"));
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start(QStringLiteral(DRAVIK_ARMSIM),
+              {QStringLiteral("--link"), link, QStringLiteral("--res"), QStringLiteral(DRAVIK_SOURCE_DIR "/runtime/res"),
+               QStringLiteral("--time-scale"), QStringLiteral("0"), QStringLiteral("--log"), g_log});
+    if (!sim.waitForReadyRead(5000)) {
+        fprintf(stderr, "simulator did not start\n");
+        return 1;
+    }
+    QObject::connect(&g_QSerial, &QSerial::sigMessage, [](int kind, QString text) {
+        if (kind == 4 && text.contains(QLatin1String("ok")))
+            ++g_oks;
+    });
+    if (!g_QSerial.Open(link, 115200)) {
+        fprintf(stderr, "link did not open\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_QSerial.Close();
+    sim.terminate();
+    sim.waitForFinished(5000);
+    return 0;
+}
