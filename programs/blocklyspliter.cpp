@@ -116,8 +116,8 @@ BlocklySpliter::BlocklySpliter(QWidget* parent) : QWidget(parent), ui(std::make_
     if (!g_Config.m_blocklyEnable)
         return;
 
+    // The web view costs start-up time: it is made when the page is first shown.
     prepareWebEngine();
-    createView();
 
     connect(ui->BtnNew, &QToolButton::clicked, this, &BlocklySpliter::OnBtnNew);
     connect(ui->BtnOpen, &QToolButton::clicked, this, &BlocklySpliter::OnBtnOpen);
@@ -196,8 +196,10 @@ QString BlocklySpliter::pagePath()
 
 void BlocklySpliter::Load()
 {
-    if (m_pageLoadState == PageLoadFinished || !m_webView)
+    if (m_pageLoadState == PageLoadFinished || !g_Config.m_blocklyEnable)
         return;
+    if (!m_webView)
+        createView();
     loadPage();
 }
 
@@ -282,7 +284,7 @@ void BlocklySpliter::checkEditor()
 
 bool BlocklySpliter::requirePage()
 {
-    if (!m_webView)
+    if (!g_Config.m_blocklyEnable)
         return false;
     if (editorReady())
         return true;

@@ -32,7 +32,7 @@ public:
     explicit BlocklySpliter(QWidget* parent = nullptr);
     ~BlocklySpliter() override;
 
-    // Loads the language's page unless a load has succeeded.
+    // Loads the language's page unless a load has succeeded; makes the web view first.
     void Load();
     // Only Stop is usable while a script runs.
     void setButtonStatus(bool running);
@@ -48,7 +48,7 @@ public:
     bool editorReady() const { return m_pageLoadState == PageLoadFinished && m_editorUp; }
 
     std::unique_ptr<Ui_BlocklyWindow> ui;
-    QWebEngineView* m_webView = nullptr;
+    QWebEngineView* m_webView = nullptr; // made by the first Load()
     ScriptWnd* m_scriptWindow = nullptr;
     int m_pageLoadState = PageLoadNone;
     QString m_blocklyFile;

@@ -200,6 +200,16 @@ private slots:
         QCOMPARE(started.count(), 0);
     }
 
+    void viewIsMadeWhenFirstShown()
+    {
+        BlocklySpliter editor;
+        QVERIFY(!editor.m_webView);
+        QCOMPARE(editor.m_pageLoadState, int(BlocklySpliter::PageLoadNone));
+        editor.show();
+        QVERIFY(editor.m_webView);
+        QTRY_VERIFY_WITH_TIMEOUT(editor.editorReady(), 20000);
+    }
+
     void runHandsTheProgramToTheScriptThread()
     {
         place(smallProgram());
