@@ -548,6 +548,50 @@ private slots:
         QVERIFY(m_script->m_logView->toPlainText().endsWith(QString::number(ScriptWnd::kLogLines + 49)));
     }
 
+    void pageErrorsArePlainText()
+    {
+        Qt::TextFormat format = Qt::RichText;
+        QString shown;
+        onModal<QMessageBox>([&](QMessageBox* box) {
+            format = box->textFormat();
+            shown = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        m_editor->receiveJsError("<b>bad</b>");
+        QCOMPARE(shown, QString("<b>bad</b>"));
+        QCOMPARE(format, Qt::PlainText);
+    }
+
+    void remoteDebuggingOnlyWhenConfigured()
+    {
+        const QString path = resFile("config.xml");
+        const QByteArray kept = readFile(path);
+        const bool blockly = g_Config.m_blocklyEnable;
+        const QString language = g_Config.m_language;
+        struct Case {
+            const char* attribute;
+            int port;
+        };
+        for (const Case& c : {Case{"", 0}, Case{" debugport=\"9333\"", 9333}, Case{" debugport=\"x\"", 0},
+                              Case{" debugport=\"70000\"", 0}}) {
+            QVERIFY(writeFile(path, QByteArray("<config><blockly enable=\"1\"") + c.attribute + "/></config>"));
+            QVERIFY(g_Config.load());
+            QCOMPARE(g_Config.m_webDebugPort, c.port);
+            qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "0.0.0.0:9999");
+            BlocklySpliter editor;
+            QCOMPARE(qgetenv("QTWEBENGINE_REMOTE_DEBUGGING"),
+                     c.port ? QByteArray("127.0.0.1:") + QByteArray::number(c.port) : QByteArray());
+        }
+        qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
+        if (kept.isEmpty())
+            QFile::remove(path);
+        else
+            QVERIFY(writeFile(path, kept));
+        g_Config.m_webDebugPort = 0;
+        g_Config.m_blocklyEnable = blockly;
+        g_Config.m_language = language;
+    }
+
     void hostLaysOutEditorScriptAndPanel()
     {
         QCOMPARE(m_panel->parentWidget(), m_window->m_panelHolder);
