@@ -29,6 +29,7 @@ int runStudio(int argc, char** argv, const StudioShownHook& onShown)
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
 #endif
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the Blockly web view
     QApplication app(argc, argv);
     // The application object adopts the user's locale in the C library; command lines,
     // pen moves and log lines are formatted with printf and must keep a decimal point.

@@ -102,6 +102,10 @@ bool config::read()
     m_gcodeCalibrationFinish = elementText(xml, "gcode.calibration_finish");
 
     readSwitch(xml, "blockly", m_blocklyEnable);
+    if (XMLElement* blockly = xml.Element("blockly")) {
+        const int port = QString::fromUtf8(blockly->Attribute("debugport")).toInt();
+        m_webDebugPort = port > 0 && port < 65536 ? port : 0;
+    }
     readSwitch(xml, "unity", m_unityEnable);
     readSwitch(xml, "python", m_pythonEnable);
     readSwitch(xml, "leapmotion", m_leapEnable);

@@ -40,6 +40,9 @@ public:
     QString m_language;
     QString m_windowFont;
     bool m_pythonEnable = false;
+    // Remote-debugging port of the Blockly web view: the "debugport" attribute of the
+    // blockly element; 0 (the default) opens none.
+    int m_webDebugPort = 0;
 
 private:
     // Reads the file into the members; false when it cannot be read.

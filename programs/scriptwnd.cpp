@@ -1,5 +1,177 @@
 #include "scriptwnd.h"
 
-ScriptWnd::ScriptWnd(QWidget* parent) : QWidget(parent) {}
+#include "c2pythoninterface.h"
+#include "linktypes.h"
+#include "logger.h"
+#include "savefile.h"
+#include "ui_scriptwnd.h"
 
-void ScriptWnd::stopEvent() {}
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace {
+
+void setPlain(QTextEdit* view, const QString& text)
+{
+    view->clear();
+    if (!text.isEmpty())
+        view->insertPlainText(text);
+}
+
+} // namespace
+
+ScriptWnd::ScriptWnd(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui_ScriptWnd>())
+{
+    ui->setupUi(this);
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    m_codeView = new QTextEdit(splitter);
+    m_codeView->setReadOnly(true);
+    m_codeView->setAcceptRichText(false);
+    m_codeView->setPlaceholderText(tr("blockly code, python script to run"));
+    m_stepView = new QTextEdit(splitter);
+    m_stepView->setReadOnly(true);
+    m_stepView->setAcceptRichText(false);
+    m_stepView->setPlaceholderText(tr("blockly code, single step python script"));
+    m_logView = new QTextBrowser(splitter);
+    m_logView->setOpenLinks(false);
+    m_logView->document()->setMaximumBlockCount(kLogLines);
+    splitter->addWidget(m_codeView);
+    splitter->addWidget(m_stepView);
+    splitter->addWidget(m_logView);
+    splitter->setStretchFactor(0, 4);
+    splitter->setStretchFactor(1, 1);
+    ui->scriptContainer->addWidget(splitter);
+
+    connect(m_codeView, &QTextEdit::textChanged, this, &ScriptWnd::OnCodeFileChanged);
+    connect(&m_scriptThread, &QScriptThread::sigScriptResult, this, &ScriptWnd::OnScritLog);
+    connect(&m_scriptThread, &QScriptThread::scriptRunStatus, this, &ScriptWnd::pythonScriptRunStatus);
+    connect(C2PythonInterface::Instance(), &C2PythonInterface::sigLogInfo, this, &ScriptWnd::OnScritLog);
+    m_modified = false;
+}
+
+ScriptWnd::~ScriptWnd() = default;
+
+QString ScriptWnd::runFilePath()
+{
+    return QCoreApplication::applicationDirPath() + "/tmpzkw.py";
+}
+
+void ScriptWnd::LoadScriptFromString(QString code)
+{
+    m_logView->clear();
+    setPlain(m_codeView, code);
+    m_modified = true;
+}
+
+void ScriptWnd::RunScript(QString code, QString exportSpec)
+{
+    Q_UNUSED(code)
+    m_logView->clear();
+    m_runFile = runFilePath();
+    OnBtnSaveScript();
+    OnBtnRunScript(exportSpec);
+}
+
+void ScriptWnd::OnBtnSaveScript()
+{
+    if (!m_modified)
+        return;
+    if (writeRunFile(m_runFile, m_codeView->toPlainText()))
+        m_modified = false;
+}
+
+void ScriptWnd::OnBtnRunScript(QString exportSpec)
+{
+    // A run requested while one is in progress only offers to end it; it never starts
+    // another, so a script that ends while the question is open does not run again.
+    if (m_scriptThread.IsRunning()) {
+        checkScriptRunning();
+        return;
+    }
+    m_logView->clear();
+    m_scriptThread.Open(m_runFile, exportSpec);
+}
+
+void ScriptWnd::stepRunPython(QString code)
+{
+    m_logView->clear();
+    const QString path = runFilePath();
+    writeRunFile(path, code);
+    m_scriptThread.Open(path, QString());
+}
+
+void ScriptWnd::UpdateStepCode(QString text)
+{
+    setPlain(m_stepView, text);
+}
+
+void ScriptWnd::stopEvent()
+{
+    C2PythonInterface* bridge = C2PythonInterface::Instance();
+    bridge->m_callState = CallFailed;
+    bridge->m_pause = false;
+}
+
+void ScriptWnd::pasueEvent()
+{
+    C2PythonInterface::Instance()->m_pause = true;
+}
+
+bool ScriptWnd::checkScriptRunning()
+{
+    if (!m_scriptThread.IsRunning())
+        return true;
+    QMessageBox box(QMessageBox::Question, tr("Run Script"),
+                    tr("Script(") + m_scriptThread.m_moduleName + tr(") is running, force end?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setTextFormat(Qt::PlainText);
+    if (box.exec() != QMessageBox::Yes)
+        return false;
+    stopEvent();
+    return true;
+}
+
+void ScriptWnd::OnCodeFileChanged()
+{
+    m_modified = true;
+}
+
+void ScriptWnd::OnScritLog(QString text)
+{
+    // Plain text, whatever it looks like; the document keeps the last kLogLines lines.
+    while (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
+    QTextCursor cursor(m_logView->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!m_logView->document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(text);
+    m_logView->moveCursor(QTextCursor::End);
+}
+
+void ScriptWnd::closeEvent(QCloseEvent* event)
+{
+    if (!checkScriptRunning()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+bool ScriptWnd::writeRunFile(const QString& path, const QString& code)
+{
+    // UTF-8, as the interpreter reads a source file.
+    QString error;
+    if (saveFileWhole(path, (code + "\n").toUtf8(), &error))
+        return true;
+    g_Logger.errorLog("run file save error:" + path + ": " + error);
+    OnScritLog(tr("Cannot write the run file %1: %2").arg(path, error));
+    return false;
+}

@@ -32,3 +32,15 @@ if ((${#missing[@]})); then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# Blockly for the editor page, as pinned by programs/blockly/package-lock.json.
+if ! command -v npm >/dev/null; then
+  sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends nodejs npm
+fi
+blockly_dir="$(cd "$(dirname "$0")/.." && pwd)/programs/blockly"
+if ! cmp -s "$blockly_dir/package-lock.json" "$blockly_dir/node_modules/.dravik-installed"; then
+  (cd "$blockly_dir" && npm ci --omit=peer --no-audit --no-fund --loglevel=error)
+  cp "$blockly_dir/package-lock.json" "$blockly_dir/node_modules/.dravik-installed"
+fi

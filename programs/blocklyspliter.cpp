@@ -1,0 +1,543 @@
+#include "blocklyspliter.h"
+
+#include "blocklypage.h"
+#include "blocklyurlguard.h"
+#include "config.h"
+#include "filecodec.h"
+#include "logger.h"
+#include "savefile.h"
+#include "scriptwnd.h"
+#include "ui_blocklyspliter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDebug>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMessageBox>
+#include <QTextCodec>
+#include <QToolButton>
+#include <QUrl>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <QXmlStreamReader>
+
+#include <unistd.h>
+
+namespace {
+
+QString appDir()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString dataDir()
+{
+    return appDir() + "/data/";
+}
+
+QString englishPage()
+{
+    return appDir() + "/res/blockly/index.html";
+}
+
+QString chinesePage()
+{
+    return appDir() + "/res/blockly_zh_cn/index.html";
+}
+
+// Before the first web view: Chromium's sandbox cannot run as root, and the remote
+// debugging port is opened only when the settings name one (on this machine only).
+void prepareWebEngine()
+{
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (g_Config.m_webDebugPort > 0)
+        qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "127.0.0.1:" + QByteArray::number(g_Config.m_webDebugPort));
+    else
+        qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
+}
+
+// UTF-8, or the code page of older files when the bytes are not UTF-8.
+QString decodeText(const QByteArray& bytes)
+{
+    QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
+    QTextCodec::ConverterState state;
+    const QString text = utf8->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars == 0)
+        return text;
+    QTextCodec* legacy = fileCodec();
+    return legacy ? legacy->toUnicode(bytes) : text;
+}
+
+// The reason text is not a workspace file, or empty when it is one.
+QString workspaceProblem(const QString& text)
+{
+    QXmlStreamReader xml(text);
+    bool root = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && !root) {
+            root = true;
+            if (xml.name() != QLatin1String("xml"))
+                return BlocklySpliter::tr("no <xml> element");
+        }
+    }
+    if (xml.hasError())
+        return xml.errorString();
+    if (!root)
+        return BlocklySpliter::tr("no <xml> element");
+    return QString();
+}
+
+void warn(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, BlocklySpliter::tr("Error"), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool unsafeFileName(const QString& path)
+{
+    return path.contains('|') || path.contains('\n') || path.contains('\r');
+}
+
+} // namespace
+
+BlocklySpliter::BlocklySpliter(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui_BlocklyWindow>())
+{
+    ui->setupUi(this);
+    m_pageLoadState = PageLoadNone;
+    if (!g_Config.m_blocklyEnable)
+        return;
+
+    // The web view costs start-up time: it is made when the page is first shown.
+    prepareWebEngine();
+
+    connect(ui->BtnNew, &QToolButton::clicked, this, &BlocklySpliter::OnBtnNew);
+    connect(ui->BtnOpen, &QToolButton::clicked, this, &BlocklySpliter::OnBtnOpen);
+    connect(ui->BtnSave, &QToolButton::clicked, this, &BlocklySpliter::OnBtnSave);
+    connect(ui->BtnSaveAs, &QToolButton::clicked, this, &BlocklySpliter::OnBtnSaveAs);
+    connect(ui->BtnExportGCode, &QToolButton::clicked, this, &BlocklySpliter::OnBtnExportGCode);
+    connect(ui->BtnTransmit, &QToolButton::clicked, this, &BlocklySpliter::OnBtnTransmit);
+    connect(ui->BtnReloadWeb, &QToolButton::clicked, this, &BlocklySpliter::OnBtnReload);
+    connect(ui->BtnRun, &QToolButton::clicked, this, &BlocklySpliter::OnBtnRun);
+    // Stop only ends the running script; it never asks the page for code to run.
+    connect(ui->BtnStop, &QToolButton::clicked, this, &BlocklySpliter::OnBtnStop);
+    connect(ui->BtnStepRun, &QToolButton::clicked, this, &BlocklySpliter::OnBtnStepRun);
+    connect(ui->BtnPasue, &QToolButton::clicked, this, &BlocklySpliter::OnBtnPasueRun);
+    ui->BtnReloadWeb->hide();
+    ui->BtnPasue->hide();
+    ui->BtnExportGCode->setToolTip(tr("Export gcode to local file"));
+    ui->BtnTransmit->setToolTip(tr("Download gcode to sub-control board"));
+    ui->BtnStop->hide();
+}
+
+BlocklySpliter::~BlocklySpliter()
+{
+    if (!m_webView)
+        return;
+    ui->browseContainer->removeWidget(m_webView);
+    m_page->setWebChannel(nullptr);
+    m_viewOwner.reset();
+    m_webView = nullptr;
+    m_pageOwner.reset();
+    m_page = nullptr;
+    m_channelOwner.reset();
+}
+
+void BlocklySpliter::createView()
+{
+    const QStringList pages{englishPage(), chinesePage()};
+    const QStringList folders{QFileInfo(englishPage()).absolutePath(), QFileInfo(chinesePage()).absolutePath()};
+
+    // One profile for the editor pages, kept in memory, whose requests the guard filters.
+    // It lives as long as the application: the web engine tears a profile down after
+    // its pages, later than their deletion returns.
+    static QPointer<QWebEngineProfile> profile;
+    if (!profile) {
+        profile = new QWebEngineProfile(QCoreApplication::instance());
+        profile->setUrlRequestInterceptor(new BlocklyUrlGuard(folders, profile));
+    }
+
+    m_pageOwner = std::make_unique<BlocklyPage>(profile, pages);
+    m_page = m_pageOwner.get();
+    QWebEngineSettings* settings = m_page->settings();
+    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+
+    m_viewOwner = std::make_unique<QWebEngineView>(this);
+    m_webView = m_viewOwner.get();
+    m_webView->setPage(m_page);
+    m_webView->setContextMenuPolicy(Qt::NoContextMenu);
+    m_webView->setAcceptDrops(false);
+
+    m_channelOwner = std::make_unique<QWebChannel>();
+    m_channel = m_channelOwner.get();
+    m_channel->registerObject(QStringLiteral("content"), this);
+    m_page->setWebChannel(m_channel);
+
+    ui->browseContainer->addWidget(m_webView);
+    connect(m_webView, &QWebEngineView::loadStarted, this, &BlocklySpliter::onPageLoadStarted);
+    connect(m_webView, &QWebEngineView::loadProgress, this, &BlocklySpliter::onPageLoadProgress);
+    connect(m_webView, &QWebEngineView::loadFinished, this, &BlocklySpliter::onPageLoadFinished);
+}
+
+QString BlocklySpliter::pagePath()
+{
+    return g_Config.isChinese() ? chinesePage() : englishPage();
+}
+
+void BlocklySpliter::Load()
+{
+    if (m_pageLoadState == PageLoadFinished || !g_Config.m_blocklyEnable)
+        return;
+    if (!m_webView)
+        createView();
+    loadPage();
+}
+
+void BlocklySpliter::loadPage()
+{
+    const QString path = pagePath();
+    m_editorUp = false;
+    if (!QFileInfo(path).isFile()) {
+        showProblem(tr("The Blockly page %1 is missing.").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    m_webView->load(QUrl::fromLocalFile(path));
+    m_webView->show();
+}
+
+void BlocklySpliter::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (g_Config.m_blocklyEnable)
+        Load();
+}
+
+void BlocklySpliter::onPageLoadStarted()
+{
+    m_pageLoadState = PageLoadStarted;
+    if (m_page && m_page->webChannel())
+        qDebug() << "Loading started" << m_page->webChannel()->objectName();
+    else
+        qDebug() << "Loading started";
+}
+
+void BlocklySpliter::onPageLoadProgress(int percent)
+{
+    if (percent == 100 && m_pageLoadState == PageLoadFinished) {
+        qDebug() << "Loading finished";
+        return;
+    }
+    m_pageLoadState = PageLoadInProgress;
+    qDebug() << "Loading in progress: " << percent;
+}
+
+void BlocklySpliter::onPageLoadFinished(bool ok)
+{
+    if (ok)
+        m_pageLoadState = PageLoadFinished;
+    qDebug() << "Loading finished" << (ok ? "true" : "false");
+    if (!ok && m_page->lastNavigationRefused()) {
+        // A refused navigation leaves the editor as it was.
+        if (m_editorUp)
+            m_pageLoadState = PageLoadFinished;
+        return;
+    }
+    if (!ok) {
+        showProblem(tr("The Blockly page %1 could not be loaded.").arg(QDir::toNativeSeparators(pagePath())));
+        return;
+    }
+    checkEditor();
+}
+
+void BlocklySpliter::checkEditor()
+{
+    // The page lists the script files that failed to load; an empty text means the editor
+    // came up.
+    static const char kStatus[] =
+        "(typeof dravikStatus === 'function') ? dravikStatus()"
+        " : ((window.dravikMissing || []).join('\\n') || 'workspace.js')";
+    m_page->runJavaScript(QString::fromLatin1(kStatus), [this](const QVariant& result) {
+        if (result.isValid() && result.toString().isEmpty()) {
+            m_editorUp = true;
+            return;
+        }
+        QStringList files;
+        for (const QString& item : result.toString().split('\n', Qt::SkipEmptyParts)) {
+            const QUrl url(item);
+            files << (url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : item);
+        }
+        if (files.isEmpty())
+            files << QDir::toNativeSeparators(pagePath());
+        showProblem(tr("The Blockly editor did not start. Missing or broken: %1").arg(files.join(", ")));
+    });
+}
+
+bool BlocklySpliter::requirePage()
+{
+    if (!g_Config.m_blocklyEnable)
+        return false;
+    if (editorReady())
+        return true;
+    showProblem(tr("The Blockly editor is not loaded (%1).").arg(QDir::toNativeSeparators(pagePath())));
+    return false;
+}
+
+void BlocklySpliter::showProblem(const QString& text)
+{
+    g_Logger.errorLog("blockly: " + text);
+    if (!m_problemBox) {
+        m_problemBox = new QMessageBox(QMessageBox::Warning, tr("Error"), QString(), QMessageBox::Ok, this);
+        m_problemBox->setAttribute(Qt::WA_DeleteOnClose);
+        m_problemBox->setTextFormat(Qt::PlainText);
+        m_problemBox->setWindowModality(Qt::ApplicationModal);
+    }
+    m_problemBox->setText(text);
+    m_problemBox->show();
+}
+
+void BlocklySpliter::setButtonStatus(bool running)
+{
+    for (QToolButton* button : findChildren<QToolButton*>())
+        button->setEnabled(!running);
+    ui->BtnRun->setVisible(!running);
+    ui->BtnStop->setVisible(running);
+    ui->BtnStop->setEnabled(running);
+}
+
+void BlocklySpliter::OnBtnNew()
+{
+    if (!requirePage())
+        return;
+    m_blocklyFile.clear();
+    emit getBlocklyCount();
+}
+
+void BlocklySpliter::recvBlocklyCount(int count)
+{
+    if (count < 3) {
+        emit clearContent();
+        return;
+    }
+    QMessageBox box(QMessageBox::Question, QString(), tr("delete ") + QString::number(count) + tr(" blocks？"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    if (box.exec() == QMessageBox::Yes)
+        emit clearContent();
+}
+
+void BlocklySpliter::OnBtnRun()
+{
+    if (!requirePage())
+        return;
+    m_exportSpec.clear();
+    emit getPythonCode();
+}
+
+void BlocklySpliter::OnBtnStop()
+{
+    if (m_scriptWindow)
+        m_scriptWindow->checkScriptRunning();
+}
+
+QString BlocklySpliter::askGCodeFile()
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr("Select File"), dataDir(), tr("GCode Files(*.gcode)"),
+                                                      nullptr, QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty())
+        return QString();
+    // The name travels in the export spec, split at "|", and in the controller's program
+    // line: neither may be cut or continued by the name.
+    if (unsafeFileName(path)) {
+        warn(this, tr("The file name must not contain \"|\" or a line break: %1").arg(path));
+        return QString();
+    }
+    return path;
+}
+
+void BlocklySpliter::OnBtnExportGCode()
+{
+    if (!requirePage())
+        return;
+    const QString path = askGCodeFile();
+    if (path.isEmpty())
+        return;
+    m_exportSpec = path;
+    emit getPythonCode();
+}
+
+void BlocklySpliter::OnBtnTransmit()
+{
+    if (!requirePage())
+        return;
+    const QString path = askGCodeFile();
+    if (path.isEmpty())
+        return;
+    const QString name = QFileInfo(path).fileName();
+    m_exportSpec = name.left(name.indexOf('.')) + "|" + path;
+    emit getPythonCode();
+}
+
+void BlocklySpliter::recvForRunCode(QString code)
+{
+    if (!m_scriptWindow)
+        return;
+    m_scriptWindow->LoadScriptFromString(code);
+    m_scriptWindow->RunScript(code, m_exportSpec);
+}
+
+void BlocklySpliter::recvUpdateCode(QString code)
+{
+    if (m_scriptWindow)
+        m_scriptWindow->LoadScriptFromString(code);
+}
+
+void BlocklySpliter::OnBtnSave()
+{
+    if (!requirePage())
+        return;
+    emit saveBlockly();
+}
+
+void BlocklySpliter::OnBtnSaveAs()
+{
+    if (!requirePage())
+        return;
+    m_blocklyFile.clear();
+    emit saveBlockly();
+}
+
+void BlocklySpliter::recvSaveBlockly(QString xml)
+{
+    bool chosen = false;
+    if (m_blocklyFile.isEmpty()) {
+        const QString path = QFileDialog::getSaveFileName(this, tr("Save File"), dataDir(),
+                                                          tr("Blockly Files(*.blockly)"), nullptr,
+                                                          QFileDialog::DontUseNativeDialog);
+        if (path.isEmpty())
+            return;
+        m_blocklyFile = path;
+        chosen = true;
+    }
+    if (!m_blocklyFile.contains(".blockly"))
+        m_blocklyFile += ".blockly";
+    QString error;
+    if (!saveFileWhole(m_blocklyFile, xml.toUtf8(), &error)) {
+        const QString path = m_blocklyFile;
+        if (chosen)
+            m_blocklyFile.clear();
+        warn(this, tr("Cannot save %1: %2").arg(QDir::toNativeSeparators(path), error));
+    }
+}
+
+void BlocklySpliter::OnBtnOpen()
+{
+    if (!requirePage())
+        return;
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open File"), dataDir(),
+                                                      tr("Blockly Files(*.blockly);;Data Files(*.kvd)"), nullptr,
+                                                      QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty())
+        return;
+    const QString suffix = path.mid(path.lastIndexOf('.') + 1);
+    if (path.lastIndexOf('.') >= 0 && suffix == "blockly") {
+        openBlocklyFile(path);
+    } else if (path.lastIndexOf('.') >= 0 && suffix == "kvd") {
+        const QString xml = blocklyxmlFromKvdFine(path);
+        if (xml.isEmpty()) {
+            warn(this, tr("Cannot read the point file %1.").arg(QDir::toNativeSeparators(path)));
+            return;
+        }
+        emit LoadBlocklyXml(xml);
+    }
+}
+
+void BlocklySpliter::openBlocklyFile(const QString& path)
+{
+    // Anything but a workspace leaves the workspace and the save target as they are.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        warn(this, tr("Cannot open %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return;
+    }
+    QByteArray bytes = file.readAll();
+    file.close();
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    const QString text = decodeText(bytes);
+    if (text.trimmed().isEmpty()) {
+        warn(this, tr("%1 is empty.").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    const QString problem = workspaceProblem(text);
+    if (!problem.isEmpty()) {
+        warn(this, tr("%1 is not a Blockly file: %2").arg(QDir::toNativeSeparators(path), problem));
+        return;
+    }
+    // Blocks the editor does not know fail only in Blockly: try the file on a workspace of
+    // its own before the shown one or the save target changes.
+    const QByteArray literal = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    const QString check = "dravikCheckXml(" + QString::fromUtf8(literal.mid(1, literal.size() - 2)) + ")";
+    m_page->runJavaScript(check, [this, path, text](const QVariant& result) {
+        if (!result.isValid() || !result.toString().isEmpty()) {
+            warn(this, tr("%1 is not a Blockly file: %2").arg(QDir::toNativeSeparators(path), result.toString()));
+            return;
+        }
+        m_blocklyFile = path;
+        emit LoadBlocklyXml(text);
+    });
+}
+
+void BlocklySpliter::OnBtnStepRun()
+{
+    if (m_scriptWindow)
+        m_scriptWindow->stepRunPython(m_stepCode);
+}
+
+void BlocklySpliter::receJsLineCode(QString line)
+{
+    m_stepCode = line;
+    if (!line.isEmpty())
+        m_stepCode = "from pelkorn import *\n"
+                     "from time import sleep\n"
+                     "api=Pelkorn()\n" + line;
+    if (m_scriptWindow)
+        m_scriptWindow->UpdateStepCode(line.startsWith("api.") ? line : QString());
+}
+
+void BlocklySpliter::receiveJsText(QString text)
+{
+    QString error;
+    const QString path = ScriptWnd::runFilePath();
+    if (!saveFileWhole(path, text.toUtf8(), &error))
+        g_Logger.errorLog("run file save error:" + path + ": " + error);
+}
+
+void BlocklySpliter::receiveJsError(QString text)
+{
+    QMessageBox box(QMessageBox::Information, tr("Error"), text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void BlocklySpliter::OnBtnReload()
+{
+    if (m_webView)
+        loadPage();
+}
+
+void BlocklySpliter::OnBtnPasueRun()
+{
+    if (m_scriptWindow)
+        m_scriptWindow->pasueEvent();
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class BlocklyPage;
+class BlocklyUrlGuard;
+class QFile;
+class QMessageBox;
+class QWebChannel;
+class QWebEngineView;
+class ScriptWnd;
+class Ui_BlocklyWindow;
+
+// The editor half of the Blockly page: the tool buttons over the web view that shows the
+// Blockly editor. The widget itself is published to the page as "content" on a web channel;
+// every signal and public slot is part of that exchange. GUI thread.
+class BlocklySpliter : public QWidget
+{
+    Q_OBJECT
+public:
+    enum PageLoadState {
+        PageLoadNone = -1,
+        PageLoadStarted = 0,
+        PageLoadInProgress = 1,
+        PageLoadFinished = 2,
+    };
+
+    explicit BlocklySpliter(QWidget* parent = nullptr);
+    ~BlocklySpliter() override;
+
+    // Loads the language's page unless a load has succeeded; makes the web view first.
+    void Load();
+    // Only Stop is usable while a script runs.
+    void setButtonStatus(bool running);
+
+    // A teach point file as workspace XML; empty when it cannot be converted.
+    QString blocklyxmlFromKvdFine(QString path);
+    QString getNextXml(QFile& file);
+    QString getRandomID();
+
+    // The page of the interface language, below the application folder.
+    static QString pagePath();
+    // True once a load succeeded and the page reported its editor up.
+    bool editorReady() const { return m_pageLoadState == PageLoadFinished && m_editorUp; }
+
+    std::unique_ptr<Ui_BlocklyWindow> ui;
+    QWebEngineView* m_webView = nullptr; // made by the first Load()
+    ScriptWnd* m_scriptWindow = nullptr;
+    int m_pageLoadState = PageLoadNone;
+    QString m_blocklyFile;
+    QString m_exportSpec;
+    QString m_stepCode;
+
+signals:
+    void getBlocklyCount();
+    void clearContent();
+    void getPythonCode();
+    void saveBlockly();
+    void LoadBlocklyXml(QString xml);
+    void sendJsText(QString text);
+
+public slots:
+    void recvBlocklyCount(int count);
+    void recvForRunCode(QString code);
+    void recvSaveBlockly(QString xml);
+    void recvUpdateCode(QString code);
+    void receJsLineCode(QString line);
+    void receiveJsText(QString text);
+    void receiveJsError(QString text);
+
+    void OnBtnNew();
+    void OnBtnOpen();
+    void OnBtnSave();
+    void OnBtnSaveAs();
+    void OnBtnExportGCode();
+    void OnBtnTransmit();
+    void OnBtnRun();
+    void OnBtnStop();
+    void OnBtnStepRun();
+    void OnBtnReload();
+    void OnBtnPasueRun();
+
+    void onPageLoadStarted();
+    void onPageLoadProgress(int percent);
+    void onPageLoadFinished(bool ok);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createView();
+    void loadPage();
+    void checkEditor();
+    bool requirePage();
+    QString askGCodeFile();
+    void showProblem(const QString& text);
+    void openBlocklyFile(const QString& path);
+
+    // Torn down in this order by the destructor: view, page, channel.
+    std::unique_ptr<QWebChannel> m_channelOwner;
+    std::unique_ptr<BlocklyPage> m_pageOwner;
+    std::unique_ptr<QWebEngineView> m_viewOwner;
+    BlocklyPage* m_page = nullptr;
+    QWebChannel* m_channel = nullptr;
+    bool m_editorUp = false;
+    QPointer<QMessageBox> m_problemBox;
+};
