@@ -24,6 +24,7 @@ function(dravik_add_qtest)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    # A web view shown under offscreen needs the software scene graph.
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QTWEBENGINE_DISABLE_SANDBOX=1"
     LABELS "${T_LABELS}")
 endfunction()

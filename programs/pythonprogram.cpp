@@ -132,10 +132,13 @@ bool Pythonprogram::editorEmpty() const
 
 void Pythonprogram::stopEvent()
 {
-    setPythonLinkState(LinkStopRequested);
-    onPythonResult(tr("Stop execution of Python."));
+    // The interrupt first: a script waiting in a module function ignores it and then ends on
+    // the stop request. Sent after the request, it could arrive once the wait has ended and
+    // turn the stop into a KeyboardInterrupt.
     if (m_scriptRunning && threadRunning())
         PythonState::Terminate();
+    setPythonLinkState(LinkStopRequested);
+    onPythonResult(tr("Stop execution of Python."));
 }
 
 bool Pythonprogram::waitStopped(int ms)
