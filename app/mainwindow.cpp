@@ -29,6 +29,10 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QtPlugin>
+
+// Icons of the forms decode when first drawn (most belong to pages not yet shown).
+Q_IMPORT_PLUGIN(LazyIconPlugin)
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_ui(std::make_unique<Ui_MainWindow>())
 {

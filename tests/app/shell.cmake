@@ -25,3 +25,6 @@ endif()
 add_executable(startup_probe startupprobe.cpp)
 set_target_properties(startup_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/probes)
 target_link_libraries(startup_probe PRIVATE dravik_app dravik_res)
+
+# The lazy PNG icon engine of the forms.
+dravik_add_qtest(NAME tst_app_lazyicon SOURCES tst_app_lazyicon.cpp LIBS dravik_lazyicon Qt5::Widgets)
