@@ -36,6 +36,10 @@ Q_IMPORT_PLUGIN(LazyIconPlugin)
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_ui(std::make_unique<Ui_MainWindow>())
 {
+    // Before the form exists: changing the flags of a built window polishes every widget
+    // of it again.
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowMaximizeButtonHint);
     m_ui->setupUi(this);
     connectForm();
 
@@ -57,13 +61,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_ui(std::make_un
 
     // Pages connect themselves to the link's messages as they are built, so the order here
     // is the order in which they see each message; the window itself comes last.
-    QWidget* central = m_ui->centralwidget;
+    // Made inside the content area they end up in: moving a built page to another parent
+    // polishes its whole tree again with the style sheet.
+    QWidget* central = m_ui->ContentWidget;
     m_home = std::make_unique<wnd_Introduce>(central);
     m_jogHost = std::make_unique<mainpanel>(central);
     m_console = std::make_unique<engineermode>(central);
     m_drawing = std::make_unique<drawingpanel>(central);
     m_teach = std::make_unique<WndTeach>(central);
-    m_blockly = std::make_unique<BlocklyWindow>();
+    m_blockly = std::make_unique<BlocklyWindow>(central);
     m_python = new Pythonprogram(central);
     m_ui->buttonPython->hide();
     connect(m_ui->buttonPython, &QToolButton::clicked, this, &MainWindow::OnShowPython);
@@ -105,8 +111,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_ui(std::make_un
         m_ui->labelTitleVersion->setText(QStringLiteral(" V") + version);
     }
 
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
     m_ui->widgetTitel->installEventFilter(this);
 
     OnSwitchMode(JointMode, JointMode);

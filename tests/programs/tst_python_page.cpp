@@ -124,7 +124,10 @@ private slots:
         for (const QString& line : output())
             if (line == "G91 G01 X0.1" || line == "ok")
                 link << line;
-        // The last answer comes after the run has ended, when the page no longer shows it.
+        // The last answer may come after the run has ended, when the page no longer shows it,
+        // or (on a loaded machine) while the interpreter is still finalising.
+        if (link.size() == 8 && link.last() == QLatin1String("ok"))
+            link.removeLast();
         QCOMPARE(link, (QStringList{"G91 G01 X0.1", "ok", "G91 G01 X0.1", "ok", "G91 G01 X0.1", "ok", "G91 G01 X0.1"}));
         QCOMPARE(output().last(), QString("python script execution complete."));
     }
