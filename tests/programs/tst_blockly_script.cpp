@@ -114,6 +114,27 @@ private slots:
             QVERIFY(m_sim->log().contains("# stored program \"prog\" with 3 lines"));
     }
 
+    // A program as the Blockly page generates it, through the scripting package: the
+    // download holds what the package sent, in order, and the run reports no error.
+    void pageProgramDownloads()
+    {
+        const QString gcode = m_dir.filePath("prog.gcode");
+        const QString script = writeScript("from pelkorn import *\nfrom time import sleep\napi=Pelkorn()\n"
+                                           "api.home_simultaneous()\n"
+                                           "api.move_to(200, -10, 150, 0, 0, 90, speed=2000)\n"
+                                           "api.gripper(True)\napi.pause(1.5)\n"
+                                           "api.slider_move_to(100, speed=1000)\n");
+        m_thread->Open(script, "prog|" + gcode);
+        QTRY_VERIFY_WITH_TIMEOUT(runDone(), 30000);
+        QCOMPARE(m_results, QStringList({"save GCode complete!", "tmpzkw done!\r\n"}));
+        QTRY_COMPARE(m_sim->received().value(m_sim->received().size() - 1), QString("?"));
+        const QStringList link = m_sim->received();
+        const QStringList commands = fileLines(gcode);
+        QCOMPARE(commands.size(), 5);
+        QCOMPARE(link, QStringList({"O120prog"}) + commands + QStringList({"O121", "?"}));
+        QVERIFY(m_sim->log().contains("# stored program \"prog\" with 5 lines"));
+    }
+
     // STOP during a download: the script fails at its next command, the program is still
     // closed and the status query follows.
     void stopDuringDownload()
