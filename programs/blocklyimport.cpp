@@ -19,6 +19,9 @@ int g_skippedKinds = 0;
 
 QString escaped(const QString& text)
 {
+    if (!text.contains(QLatin1Char('&')) && !text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('>'))
+        && !text.contains(QLatin1Char('"')))
+        return text;
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -106,15 +109,18 @@ QString BlocklySpliter::blocklyxmlFromKvdFine(QString path)
 
 QString BlocklySpliter::getNextXml(QFile& file)
 {
-    const QString valueTemplate = QStringLiteral(
-        "<value name=\"%1\">   <shadow type = \"math_number\" id=\"%2\">     <field name = \"NUM\">%3</field>   "
-        "</shadow> </value>");
     static const char* const kMoveValues[] = {"x", "y", "z", "rx", "ry", "rz", "f"};
-    const auto value = [&](const QString& name, const QString& text) {
-        return valueTemplate.arg(name, getRandomID(), escaped(text));
-    };
-
     QString xml;
+    // Appended piece by piece: a long file makes millions of these.
+    const auto value = [&](const QString& name, const QString& text) {
+        xml += QLatin1String("<value name=\"");
+        xml += name;
+        xml += QLatin1String("\">   <shadow type = \"math_number\" id=\"");
+        xml += getRandomID();
+        xml += QLatin1String("\">     <field name = \"NUM\">");
+        xml += escaped(text);
+        xml += QLatin1String("</field>   </shadow> </value>");
+    };
     std::vector<unsigned char> closings;
     pointfile::LineReader reader(&file);
     QByteArray line;
@@ -132,10 +138,10 @@ QString BlocklySpliter::getNextXml(QFile& file)
         const QString move = f[12] == QLatin1String("0") ? QStringLiteral("TurnTo") : QStringLiteral("MoveTo");
         xml += QStringLiteral("<block type=\"%1\" id=\"%2\">").arg(move, getRandomID());
         for (int i = 0; i < 7; ++i)
-            xml += value(QLatin1String(kMoveValues[i]), f[i]);
+            value(QLatin1String(kMoveValues[i]), f[i]);
         xml += QLatin1String("<next>");
         xml += QStringLiteral("<block type=\"Pause\" id=\"%1\">").arg(getRandomID());
-        xml += value(QStringLiteral("t"), QString::number(double(f[7].toFloat() / 1000.0f), 'g', 6));
+        value(QStringLiteral("t"), QString::number(double(f[7].toFloat() / 1000.0f), 'g', 6));
 
         const QString gripper = triggerBlock(f[8]);
         if (gripper.isNull()) {
@@ -162,11 +168,17 @@ QString BlocklySpliter::getNextXml(QFile& file)
                          || kind == QString::fromUtf8("\u7edd\u5bf9\u4f4d\u7f6e"))
                     xml += QLatin1String("<field name=\"location\">absolute</field>");
             }
-            xml += value(QStringLiteral("d"), parts.value(1));
-            xml += value(QStringLiteral("f"), parts.value(2));
+            value(QStringLiteral("d"), parts.value(1));
+            value(QStringLiteral("f"), parts.value(2));
             closing |= CloseRail;
         }
         closings.push_back(closing);
+        if (closings.size() == 1) {
+            // Room for the rest at the first point's size, so a long file is not copied over
+            // and over while it grows.
+            const qint64 rest = (file.size() - file.pos()) / qMax(1, line.size());
+            xml.reserve(int(qMin<qint64>(qint64(xml.size() + 40) * (rest + 1), 1 << 29)));
+        }
     }
     for (auto it = closings.rbegin(); it != closings.rend(); ++it)
         appendClosing(xml, *it);
