@@ -17,12 +17,18 @@ QScriptThread::QScriptThread()
     connect(&m_thread, &QThread::started, this, &QScriptThread::run);
     connect(&m_thread, &QThread::finished, this, &QScriptThread::threadQuit);
     moveToThread(&m_thread);
-    // One script thread in the program, so the bridge hears the link once.
-    connect(&g_QSerial, &QSerial::sigMessage, C2PythonInterface::Instance(), &C2PythonInterface::OnSerialMessage);
+    // The bridge hears the link once, however many script threads there are.
+    connect(&g_QSerial, &QSerial::sigMessage, C2PythonInterface::Instance(), &C2PythonInterface::OnSerialMessage,
+            Qt::UniqueConnection);
 }
 
 QScriptThread::~QScriptThread()
 {
+    // A running script is ended first: a loop without commands would never let go.
+    if (m_thread.isRunning()) {
+        PythonState::Terminate();
+        C2PythonInterface::Instance()->m_callState = CallFailed;
+    }
     m_thread.quit();
     m_thread.wait();
 }

@@ -173,6 +173,17 @@ private slots:
         QVERIFY(m_results.first().contains("KeyboardInterrupt"));
     }
 
+    // Destroying the script thread during a run ends the script instead of waiting for it.
+    void destroyedDuringARun()
+    {
+        QSignalSpy log(C2PythonInterface::Instance(), &C2PythonInterface::sigLogInfo);
+        auto thread = std::make_unique<QScriptThread>();
+        thread->Open(writeScript("cb.Log('started')\nwhile True:\n    pass\n"), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(), 1, 20000);
+        thread.reset();
+        QTRY_COMPARE(m_sim->received(), QStringList({"?"}));
+    }
+
     // The controller refuses "O120" (a program is open): the script does not run, no
     // "O121" or status query follows, the refusal is logged.
     void refusedProgramStart()
