@@ -1,22 +1,195 @@
 #include "blocklyspliter.h"
 
-#include <QFile>
+#include "pointfile.h"
 
-// Opening teach point files as blocks is not part of this build: every conversion gives an
-// empty text, which the Open command reports as an unreadable point file.
+#include <QFile>
+#include <QMessageBox>
+
+#include <cstdlib>
+#include <vector>
+
+// A teach point file as Blockly workspace XML. Every point is a chain: a move block, a
+// pause block, then optional gripper and rail blocks; the next point's chain nests in the
+// innermost <next>. The nesting is built in one pass and closed from the last point back.
+
+namespace {
+
+// Points whose trigger or accessory has no block in this import.
+int g_skippedKinds = 0;
+
+QString escaped(const QString& text)
+{
+    if (!text.contains(QLatin1Char('&')) && !text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('>'))
+        && !text.contains(QLatin1Char('"')))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+bool isNone(const QString& text)
+{
+    return text.isEmpty() || text == BlocklySpliter::tr("None") || text == QLatin1String("None")
+           || text == QString::fromUtf8("\u65e0");
+}
+
+// The gripper block's type for field 8: empty for none; null for an unknown kind.
+QString triggerBlock(const QString& text)
+{
+    if (isNone(text))
+        return QLatin1String("");
+    if (text == QLatin1String("Gripper") || text == QString::fromUtf8("\u5939\u5177") // legacy
+        || text == QString::fromUtf8("\u89e6\u624b"))                                // teach page
+        return QStringLiteral("Gripper");
+    if (text == QLatin1String("SuctionCup") || text == QString::fromUtf8("\u5438\u76d8"))
+        return QStringLiteral("SuctionCup");
+    return QString();
+}
+
+QString accessoryBlock(const QString& text)
+{
+    if (isNone(text))
+        return QLatin1String("");
+    if (text == QLatin1String("Slider") || text == QString::fromUtf8("\u6ed1\u8f68"))
+        return QStringLiteral("SliderMoveTo");
+    if (text == QLatin1String("Conveyor") || text == QString::fromUtf8("\u4f20\u9001\u5e26"))
+        return QStringLiteral("ConveyorMoveTo");
+    return QString();
+}
+
+enum Closing : unsigned char {
+    CloseGripper = 1,
+    CloseRail = 2,
+    CloseNext = 4, // the point is wrapped in its predecessor's <next>
+};
+
+void appendClosing(QString& xml, unsigned char closing)
+{
+    if (closing & CloseRail)
+        xml += QLatin1String("</block></next>");
+    if (closing & CloseGripper)
+        xml += QLatin1String("</block></next>");
+    xml += QLatin1String("</block></next></block>");
+    if (closing & CloseNext)
+        xml += QLatin1String("</next>");
+}
+
+} // namespace
+
 QString BlocklySpliter::blocklyxmlFromKvdFine(QString path)
 {
-    Q_UNUSED(path)
-    return QString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    g_skippedKinds = 0;
+    QString chain;
+    QByteArray header;
+    if (pointfile::LineReader(&file).next(header))
+        chain = getNextXml(file);
+    file.close();
+    if (g_skippedKinds > 0) {
+        QMessageBox box(QMessageBox::Information, tr("Error"),
+                        tr("Points with a trigger or accessory that has no block: %1. Those actions were left out.")
+                            .arg(g_skippedKinds),
+                        QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+    return QStringLiteral("<xml>") + chain + QStringLiteral("</xml>");
 }
 
 QString BlocklySpliter::getNextXml(QFile& file)
 {
-    Q_UNUSED(file)
-    return QString();
+    static const char* const kMoveValues[] = {"x", "y", "z", "rx", "ry", "rz", "f"};
+    QString xml;
+    // Appended piece by piece: a long file makes millions of these.
+    const auto value = [&](const QString& name, const QString& text) {
+        xml += QLatin1String("<value name=\"");
+        xml += name;
+        xml += QLatin1String("\">   <shadow type = \"math_number\" id=\"");
+        xml += getRandomID();
+        xml += QLatin1String("\">     <field name = \"NUM\">");
+        xml += escaped(text);
+        xml += QLatin1String("</field>   </shadow> </value>");
+    };
+    std::vector<unsigned char> closings;
+    pointfile::LineReader reader(&file);
+    QByteArray line;
+    while (reader.next(line)) {
+        const QStringList f = pointfile::splitLine(line);
+        if (f.size() != 13 && f.size() != 14) {
+            QMessageBox box(QMessageBox::Information, tr("Error"), tr("File version mismatch"), QMessageBox::Ok,
+                            this);
+            box.exec();
+            break;
+        }
+        unsigned char closing = closings.empty() ? 0 : CloseNext;
+        if (closing & CloseNext)
+            xml += QLatin1String("<next>");
+        const QString move = f[12] == QLatin1String("0") ? QStringLiteral("TurnTo") : QStringLiteral("MoveTo");
+        xml += QStringLiteral("<block type=\"%1\" id=\"%2\">").arg(move, getRandomID());
+        for (int i = 0; i < 7; ++i)
+            value(QLatin1String(kMoveValues[i]), f[i]);
+        xml += QLatin1String("<next>");
+        xml += QStringLiteral("<block type=\"Pause\" id=\"%1\">").arg(getRandomID());
+        value(QStringLiteral("t"), QString::number(double(f[7].toFloat() / 1000.0f), 'g', 6));
+
+        const QString gripper = triggerBlock(f[8]);
+        if (gripper.isNull()) {
+            ++g_skippedKinds;
+        } else if (!gripper.isEmpty()) {
+            const bool on = f[9] == QLatin1String("On") || f[9] == QString::fromUtf8("\u5f00");
+            xml += QStringLiteral("<next><block type=\"%1\" id=\"%2\">").arg(gripper, getRandomID());
+            xml += QStringLiteral("<field name=\"%1\">%2</field>").arg(gripper, on ? "On" : "Off");
+            closing |= CloseGripper;
+        }
+
+        const QString rail = accessoryBlock(f[10]);
+        if (rail.isNull()) {
+            ++g_skippedKinds;
+        } else if (!rail.isEmpty()) {
+            const QStringList parts = f[11].split(QLatin1Char('|'));
+            xml += QStringLiteral("<next><block type=\"%1\" id=\"%2\">").arg(rail, getRandomID());
+            if (rail == QLatin1String("ConveyorMoveTo")) {
+                const QString kind = parts[0];
+                if (kind.compare(QLatin1String("relative"), Qt::CaseInsensitive) == 0
+                    || kind == QString::fromUtf8("\u76f8\u5bf9\u4f4d\u7f6e"))
+                    xml += QLatin1String("<field name=\"location\">relative</field>");
+                else if (kind.compare(QLatin1String("absolute"), Qt::CaseInsensitive) == 0
+                         || kind == QString::fromUtf8("\u7edd\u5bf9\u4f4d\u7f6e"))
+                    xml += QLatin1String("<field name=\"location\">absolute</field>");
+            }
+            value(QStringLiteral("d"), parts.value(1));
+            value(QStringLiteral("f"), parts.value(2));
+            closing |= CloseRail;
+        }
+        closings.push_back(closing);
+        if (closings.size() == 1) {
+            // Room for the rest at the first point's size, so a long file is not copied over
+            // and over while it grows.
+            const qint64 rest = (file.size() - file.pos()) / qMax(1, line.size());
+            xml.reserve(int(qMin<qint64>(qint64(xml.size() + 40) * (rest + 1), 1 << 29)));
+        }
+    }
+    for (auto it = closings.rbegin(); it != closings.rend(); ++it)
+        appendClosing(xml, *it);
+    return xml;
 }
 
 QString BlocklySpliter::getRandomID()
 {
-    return QString();
+    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString id(30, Qt::Uninitialized);
+    for (int i = 0; i < 30; ++i)
+        id[i] = QLatin1Char(kAlphabet[std::rand() % 62]);
+    return id;
 }

@@ -1,8 +1,168 @@
 #include "c2pythoninterface.h"
 
+#include "config.h"
+#include "qserial.h"
+#include "replyrules.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+
+#include <limits>
+
 C2PythonInterface C2PythonInterface::m_kC2PythonInterface;
+
+namespace {
+constexpr unsigned long kPollMs = 10;
+constexpr float kMaxCallsPerMs = 10.0f;
+constexpr qint64 kQuietStartMs = 1000;
+} // namespace
+
+C2PythonInterface::C2PythonInterface()
+{
+    m_initTime = now();
+    m_createdTime = m_initTime;
+}
+
+C2PythonInterface::~C2PythonInterface() = default;
 
 C2PythonInterface* C2PythonInterface::Instance()
 {
     return &m_kC2PythonInterface;
+}
+
+void C2PythonInterface::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
+QDateTime C2PythonInterface::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
+bool C2PythonInterface::Init()
+{
+    m_callCount = 0;
+    m_initTime = now();
+    m_warnOnce = true;
+    m_pause = false;
+    m_callState = CallReady;
+    m_exportFile.clear();
+    m_exportOnly = false;
+    m_exportError.clear();
+    return true;
+}
+
+bool C2PythonInterface::IncCallTime()
+{
+    ++m_callCount; // refused calls count too
+    const qint64 elapsed = m_initTime.msecsTo(now());
+    const float rate = elapsed <= 0 ? std::numeric_limits<float>::infinity()
+                                    : static_cast<float>(m_callCount) / static_cast<float>(elapsed);
+    if (rate <= kMaxCallsPerMs)
+        return true;
+    if (m_warnOnce && m_createdTime.msecsTo(now()) > kQuietStartMs) {
+        m_warnOnce = false;
+        emit sigLogInfo(tr("c funtions are called too fast to be called, pls check your script!"));
+    }
+    return false;
+}
+
+void C2PythonInterface::noteExportError(const QString& reason)
+{
+    if (m_exportError.isEmpty())
+        m_exportError = reason;
+}
+
+void C2PythonInterface::waitWhile(const std::function<bool()>& condition)
+{
+    while (condition()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(kPollMs);
+    }
+}
+
+bool C2PythonInterface::SendCommand(const char* text)
+{
+    if (!text)
+        return false;
+    if (!m_exportFile.isEmpty()) {
+        // Opened per command, so a stopped run leaves every command so far on disk.
+        QFile file(m_exportFile);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            noteExportError(file.errorString());
+        else if (file.write(text) < 0 || file.write("\n") != 1 || !file.flush())
+            noteExportError(file.errorString());
+    }
+    if (m_exportOnly)
+        return true;
+    if (!IncCallTime())
+        return false;
+    waitWhile([this] { return m_pause.load(); });
+    for (;;) {
+        waitWhile([this] { return m_callState.load() == CallAwaitingOk; });
+        int state = m_callState.load();
+        if (state == CallFailed)
+            return false;
+        if (state == CallAwaitingOk)
+            continue;
+        // A CallFailed written meanwhile by the GUI thread makes the exchange fail.
+        if (m_callState.compare_exchange_strong(state, CallAwaitingOk))
+            break;
+    }
+    // A failed write comes back as a SerialMsgWriteError and fails the next command.
+    g_QSerial.sendCommand(QString::fromUtf8(text));
+    return true;
+}
+
+void C2PythonInterface::Log(const char* text)
+{
+    if (text && IncCallTime())
+        emit sigLogInfo(QString::fromUtf8(text));
+}
+
+void C2PythonInterface::SendGCode(QString text)
+{
+    g_QSerial.sendCommand(text);
+}
+
+void C2PythonInterface::setExportGCodeFile(QString path)
+{
+    if (path.isEmpty())
+        return;
+    m_exportFile = path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate))
+        noteExportError(file.errorString());
+    else if (!file.resize(0))
+        noteExportError(file.errorString());
+}
+
+void C2PythonInterface::OnSerialMessage(int kind, QString text)
+{
+    int state = m_callState.load();
+    for (;;) {
+        const ReplyOutcome outcome = applyReplyRules(state, kind, text);
+        if (outcome.statusQuery) {
+            if (!m_requery) {
+                m_requery = std::make_unique<StatusRequery>();
+                connect(m_requery.get(), &StatusRequery::due, this, [this] {
+                    // A STOP or failure meanwhile ends the polling.
+                    if (m_callState.load() == CallFinalPoll)
+                        SendGCode(g_Config.m_gcodeQuery);
+                });
+            }
+            m_requery->request();
+        }
+        if (outcome.state == state)
+            return;
+        if (outcome.state == CallFailed) {
+            m_callState = CallFailed;
+            return;
+        }
+        // "ok": keep a CallFailed that came in between.
+        if (m_callState.compare_exchange_strong(state, outcome.state))
+            return;
+    }
 }

@@ -1,14 +1,34 @@
 #include "qscriptthread.h"
 
+#include "c2pythoninterface.h"
+#include "c2pythonwrap.h"
+#include "config.h"
+#include "pythonrunguard.h"
+#include "pythonstate.h"
+#include "qserial.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <memory>
+
 QScriptThread::QScriptThread()
 {
     connect(&m_thread, &QThread::started, this, &QScriptThread::run);
     connect(&m_thread, &QThread::finished, this, &QScriptThread::threadQuit);
     moveToThread(&m_thread);
+    // The bridge hears the link once, however many script threads there are.
+    connect(&g_QSerial, &QSerial::sigMessage, C2PythonInterface::Instance(), &C2PythonInterface::OnSerialMessage,
+            Qt::UniqueConnection);
 }
 
 QScriptThread::~QScriptThread()
 {
+    // A running script is ended first: a loop without commands would never let go.
+    if (m_thread.isRunning()) {
+        PythonState::Terminate();
+        C2PythonInterface::Instance()->m_callState = CallFailed;
+    }
     m_thread.quit();
     m_thread.wait();
 }
@@ -34,9 +54,89 @@ bool QScriptThread::IsRunning()
 void QScriptThread::run()
 {
     emit scriptRunStatus(true);
-    emit sigScriptResult(tr("This build cannot run Blockly programs yet."));
+    runScript();
     m_thread.quit();
     emit scriptRunStatus(false);
+}
+
+void QScriptThread::runScript()
+{
+    // Held until the interpreter is finalised: the Python page must not start it meanwhile.
+    PythonRunGuard guard;
+    if (!guard.owns()) {
+        emit sigScriptResult(tr("Another script is running."));
+        return;
+    }
+    if (!C2PythonWrap::registerModule()) {
+        emit sigScriptResult(tr("program error！"));
+        return;
+    }
+    const QByteArray home = QCoreApplication::applicationDirPath().toUtf8();
+    auto state = std::make_unique<PythonState>();
+    if (!state->InitPythonEnv((home + "/").toStdString())) {
+        emit sigScriptResult(QString::fromUtf8(state->GetLastError()));
+        return;
+    }
+    C2PythonInterface* bridge = C2PythonInterface::Instance();
+    bridge->Init();
+
+    QString programName;
+    QString exportPath;
+    if (!m_exportSpec.isEmpty()) {
+        const QStringList parts = m_exportSpec.split('|');
+        if (parts.size() == 1) {
+            bridge->m_exportOnly = true;
+            exportPath = m_exportSpec;
+        } else {
+            programName = parts[0];
+            m_exportSpec = parts[1];
+            exportPath = parts[1];
+        }
+        bridge->setExportGCodeFile(exportPath);
+    }
+    state->AddScriptPath((home + "/res/blocklypython").constData());
+    state->AddScriptPath(home.constData());
+
+    if (!programName.isEmpty()) {
+        QByteArray reply;
+        if (!g_QSerial.blockSendCommand("O120" + programName, reply)) {
+            emit sigScriptResult(tr("The controller did not open the program %1.").arg(programName));
+            state->ReleasePythonEnv();
+            return;
+        }
+    }
+
+    // The package first, so that its error stream is in place when the script fails early.
+    state->LoadPythonObject("pelkorn", false);
+    const bool ran = state->LoadPythonObject(m_moduleName.toUtf8().constData(), true);
+    if (!ran)
+        emit sigScriptResult(QString::fromUtf8(state->GetLastError()));
+    state->ReleasePythonEnv();
+
+    if (!programName.isEmpty()) {
+        while (bridge->m_callState.load() == CallAwaitingOk) {
+            QThread::msleep(100);
+            QCoreApplication::processEvents();
+        }
+        QByteArray reply;
+        g_QSerial.blockSendCommand("O121", reply);
+        bridge->m_callState = CallReady;
+    }
+    if (!m_exportSpec.isEmpty()) {
+        const QString file = QDir::toNativeSeparators(m_exportSpec);
+        if (!bridge->exportError().isEmpty())
+            emit sigScriptResult(tr("The G-code file %1 is incomplete: %2").arg(file, bridge->exportError()));
+        else if (!ran)
+            emit sigScriptResult(tr("The G-code file %1 is incomplete: the script ended with an error.").arg(file));
+        else
+            emit sigScriptResult(tr("save GCode complete!"));
+    }
+    while (bridge->m_callState.load() == CallAwaitingOk) {
+        QThread::msleep(500);
+        QCoreApplication::processEvents();
+    }
+    bridge->m_callState = CallFinalPoll;
+    bridge->SendGCode(g_Config.m_gcodeQuery);
 }
 
 void QScriptThread::threadQuit()

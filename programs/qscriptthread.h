@@ -4,9 +4,12 @@
 #include <QString>
 #include <QThread>
 
-// Runs one Blockly script file at a time on a thread of its own. This build has no
-// interpreter run behind it: a run reports that in the log and ends, with the same signals
-// in the same order as a real run (running, the result text, idle, "<module> done!").
+// Runs one Blockly script file at a time on a thread of its own, through the built-in
+// module BlocklyCallBack and the pacing bridge. The export spec of a run:
+//   empty       run: commands are paced and sent
+//   path        export only: commands go into the file, nothing is sent
+//   name|path   download: "O120<name>", the paced commands (also into the file), "O121"
+// Every run ends with one status query. Signals come from the script thread.
 class QScriptThread : public QObject
 {
     Q_OBJECT
@@ -14,8 +17,8 @@ public:
     QScriptThread();
     ~QScriptThread() override;
 
-    // Starts a run of scriptFile with exportSpec (empty: run; a path: export only; name|path:
-    // download) unless one is in progress, which is left unchanged. Always true.
+    // Starts a run of scriptFile with exportSpec unless one is in progress, which is left
+    // unchanged. Always true. GUI thread.
     bool Open(QString scriptFile, QString exportSpec);
     bool IsRunning();
 
@@ -31,4 +34,7 @@ signals:
 public slots:
     void run();
     void threadQuit();
+
+private:
+    void runScript();
 };

@@ -1,6 +1,7 @@
 #include "scriptwnd.h"
 
 #include "c2pythoninterface.h"
+#include "pythonstate.h"
 #include "linktypes.h"
 #include "logger.h"
 #include "savefile.h"
@@ -114,6 +115,10 @@ void ScriptWnd::UpdateStepCode(QString text)
 
 void ScriptWnd::stopEvent()
 {
+    // The interrupt first, so that a script waiting in sendMessage ends on the failed state;
+    // a loop without commands ends on the interrupt.
+    if (m_scriptThread.IsRunning())
+        PythonState::Terminate();
     C2PythonInterface* bridge = C2PythonInterface::Instance();
     bridge->m_callState = CallFailed;
     bridge->m_pause = false;

@@ -936,6 +936,18 @@ down</source>
         <source>%1 is not a Blockly file: %2</source>
         <translation>%1 不是 Blockly 文件：%2</translation>
     </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>File version mismatch</source>
+        <translation>文件版本不匹配</translation>
+    </message>
+    <message>
+        <source>Points with a trigger or accessory that has no block: %1. Those actions were left out.</source>
+        <translation>有 %1 个点的触发器或附件没有对应的积木，这些动作已略去。</translation>
+    </message>
 </context>
 <context>
     <name>BlocklyWindow</name>
@@ -989,10 +1001,41 @@ down</source>
     </message>
 </context>
 <context>
+    <name>C2PythonInterface</name>
+    <message>
+        <source>c funtions are called too fast to be called, pls check your script!</source>
+        <translation>函数调用过于频繁，请检查脚本！</translation>
+    </message>
+    <message>
+        <source>sendMessage: empty command</source>
+        <translation>sendMessage：命令为空</translation>
+    </message>
+</context>
+<context>
     <name>QScriptThread</name>
     <message>
-        <source>This build cannot run Blockly programs yet.</source>
-        <translation>此版本还不能运行 Blockly 程序。</translation>
+        <source>Another script is running.</source>
+        <translation>另一个脚本正在运行。</translation>
+    </message>
+    <message>
+        <source>program error！</source>
+        <translation>程序错误！</translation>
+    </message>
+    <message>
+        <source>The controller did not open the program %1.</source>
+        <translation>控制器没有打开程序 %1。</translation>
+    </message>
+    <message>
+        <source>The G-code file %1 is incomplete: %2</source>
+        <translation>G代码文件 %1 不完整：%2</translation>
+    </message>
+    <message>
+        <source>The G-code file %1 is incomplete: the script ended with an error.</source>
+        <translation>G代码文件 %1 不完整：脚本因错误而结束。</translation>
+    </message>
+    <message>
+        <source>save GCode complete!</source>
+        <translation>G代码保存完成！</translation>
     </message>
 </context>
 <context>
