@@ -313,8 +313,8 @@ private slots:
             table->item(i % 2, 12)->setText(QString::number(i));
             QTest::qWait(15);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(idle(page), 10000);
-        QVERIFY(received().size() >= 3);
+        // On a loaded machine the run may not have begun when the edits end.
+        QTRY_VERIFY_WITH_TIMEOUT(received().size() >= 3 && idle(page), 10000);
     }
 };
 
