@@ -1,14 +1,8 @@
 # The Blockly run bridge: pacing, its module, the script thread against the simulator, and
 # the point-file import.
 
-# As the Python suites: bytecode written as the program has it, the standard library below
-# the suite's application folder.
-function(dravik_blockly_python_suite name)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "PYTHONDONTWRITEBYTECODE=unset:")
-  dravik_python_home(${CMAKE_BINARY_DIR}/tests/${name})
-endfunction()
 dravik_add_qtest(NAME tst_blockly_bridge SOURCES tst_blockly_bridge.cpp LIBS dravik_programs TIMEOUT 120)
-dravik_blockly_python_suite(tst_blockly_bridge)
+dravik_python_suite(tst_blockly_bridge)
 
 dravik_add_qtest(NAME tst_blockly_script SOURCES tst_blockly_script.cpp LIBS dravik_programs dravik_res TIMEOUT 180)
 target_include_directories(tst_blockly_script PRIVATE ${PROJECT_SOURCE_DIR}/tests/link)
@@ -18,7 +12,7 @@ add_custom_target(tst_blockly_script_res
           -P ${PROJECT_SOURCE_DIR}/cmake/CopyRuntime.cmake)
 dravik_lay_pelkorn(tst_blockly_script_pelkorn ${CMAKE_BINARY_DIR}/tests/tst_blockly_script/res)
 add_dependencies(tst_blockly_script dravik-armsim tst_blockly_script_res tst_blockly_script_pelkorn)
-dravik_blockly_python_suite(tst_blockly_script)
+dravik_python_suite(tst_blockly_script)
 
 dravik_add_qtest(NAME tst_blockly_import SOURCES tst_blockly_import.cpp LIBS dravik_programs TIMEOUT 120)
 
@@ -34,4 +28,4 @@ dravik_lay_pelkorn(tst_blockly_run_pelkorn ${CMAKE_BINARY_DIR}/tests/tst_blockly
 dravik_blockly_files(tst_blockly_run_blockly ${CMAKE_BINARY_DIR}/tests/tst_blockly_run/res)
 add_dependencies(tst_blockly_run_blockly tst_blockly_run_res)
 add_dependencies(tst_blockly_run dravik-armsim tst_blockly_run_res tst_blockly_run_pelkorn tst_blockly_run_blockly)
-dravik_blockly_python_suite(tst_blockly_run)
+dravik_python_suite(tst_blockly_run)
