@@ -301,11 +301,11 @@ private slots:
     {
         wnd_Introduce home;
         QLabel* label = home.findChild<QLabel*>("label");
-        QVERIFY(label->pixmap() == nullptr || label->pixmap()->isNull());
+        QVERIFY(label->pixmap(Qt::ReturnByValue).isNull());
         home.show();
-        QVERIFY(label->pixmap() && !label->pixmap()->isNull());
-        const QPixmap* shown = label->pixmap();
-        QCOMPARE((QSizeF(shown->size()) / shown->devicePixelRatio()).toSize(), QSize(400, 300));
+        const QPixmap shown = label->pixmap(Qt::ReturnByValue);
+        QVERIFY(!shown.isNull());
+        QCOMPARE((QSizeF(shown.size()) / shown.devicePixelRatio()).toSize(), QSize(400, 300));
     }
 
     // The fade: slow near full opacity, fast below, the next picture at each fade-out.

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/mount.h>
+
 namespace testsupport {
 
 inline QString appDir()
@@ -104,5 +106,38 @@ inline QString makeCommaLocale(const QString& dir)
     make.waitForFinished(30000);
     return QFileInfo::exists(dir + "/xx_COMMA/LC_NUMERIC") ? QStringLiteral("xx_COMMA") : QString();
 }
+
+// A small tmpfs mounted on a folder for the object's lifetime, for saves on a full disk;
+// needs the right to mount (root here), else mounted() is false and the test skips.
+class SmallTmpfs
+{
+public:
+    SmallTmpfs(const QString& folder, const QByteArray& size) : m_folder(QFile::encodeName(folder))
+    {
+        QDir().mkpath(folder);
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, ("size=" + size).constData()) == 0;
+    }
+    ~SmallTmpfs()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+    bool mounted() const { return m_mounted; }
+    // Fills what is left with a file, so the next block cannot be had.
+    void fill() const
+    {
+        QFile filler(QFile::decodeName(m_folder) + "/filler");
+        filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
 
 } // namespace testsupport

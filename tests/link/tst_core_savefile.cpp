@@ -8,44 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/mount.h>
-#include <unistd.h>
-
 using namespace testsupport;
-
-namespace {
-
-// A small tmpfs mounted on a folder for the test's lifetime; needs the right to mount.
-class SmallTmpfs
-{
-public:
-    explicit SmallTmpfs(const QString& folder) : m_folder(QFile::encodeName(folder))
-    {
-        QDir().mkpath(folder);
-        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~SmallTmpfs()
-    {
-        if (m_mounted)
-            ::umount2(m_folder.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-    // Fills what is left with a file, so the next block cannot be had.
-    void fill() const
-    {
-        QFile filler(QFile::decodeName(m_folder) + "/filler");
-        filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        const QByteArray block(4096, 'f');
-        while (filler.write(block) == block.size()) {
-        }
-    }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-};
-
-} // namespace
 
 class SaveFileTest : public QObject
 {
@@ -87,7 +50,7 @@ private slots:
     void fullDiskKeepsTheOldFile()
     {
         QTemporaryDir dir;
-        SmallTmpfs fs(dir.filePath("small"));
+        SmallTmpfs fs(dir.filePath("small"), "64k");
         if (!fs.mounted())
             QSKIP("mounting a tmpfs is not allowed here");
         const QString path = dir.filePath("small/config.xml");
@@ -104,7 +67,7 @@ private slots:
     {
         const QString res = appDir() + "/res";
         QDir(res).removeRecursively();
-        SmallTmpfs fs(res);
+        SmallTmpfs fs(res, "64k");
         if (!fs.mounted())
             QSKIP("mounting a tmpfs is not allowed here");
         const QByteArray before = "<config><Serial><port>ttyUSB3</port><baudrate>115200</baudrate></Serial>"

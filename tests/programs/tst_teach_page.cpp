@@ -10,7 +10,6 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QToolButton>
@@ -313,8 +312,8 @@ private slots:
     void fullDiskKeepsTheOldFile()
     {
         const QString mount = m_dir.filePath("small");
-        QDir().mkpath(mount);
-        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=16k", "tmpfs", mount}) != 0)
+        SmallTmpfs fs(mount, "16k");
+        if (!fs.mounted())
             QSKIP("no tmpfs mount here");
         const QString path = mount + "/p.kvd";
         WndTeach page;
@@ -325,7 +324,6 @@ private slots:
             fill(page, fixturePoints());
         const bool saved = page.SaveFile(path);
         const QByteArray after = readFile(path);
-        QProcess::execute("umount", {mount});
         QVERIFY(!saved);
         QCOMPARE(after, old);
     }
