@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Updates the Chinese translation source from the code and forms of app/, programs/ and
+# Updates the Chinese translation source from the code and forms of app/, panels/, programs/ and
 # drawing/, plus the texts the program reads from files (res/translator/filetexts.cpp).
 # New texts arrive unfinished: translate them in res/translator/tool_zh_cn.ts (or with
 # Qt Linguist) and mark them finished. The build only compiles the .ts; it never rewrites it.
@@ -20,7 +20,7 @@ if [ -z "$lupdate" ]; then
 fi
 cd "$root"
 sources=()
-for dir in app programs drawing; do
+for dir in app panels programs drawing; do
   [ -d "$dir" ] && sources+=("$dir")
 done
 sources+=(res/translator/filetexts.cpp)

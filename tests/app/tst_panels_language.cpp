@@ -1,6 +1,6 @@
 // The language change on the real start-up: the settings dialog picks Chinese and asks for
 // the restart; the fresh copy comes up in Chinese, has "Chinese" saved and connects again.
-#include "../link/armsimprocess.h"
+#include "armsimprocess.h"
 #include "testsupport.h"
 
 #include <QDirIterator>

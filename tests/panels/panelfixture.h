@@ -2,7 +2,7 @@
 
 // Shared set-up of the panel suites: the shipped res/ copied into the suite's application
 // folder, the settings and the Pelkorn machine loaded, and the simulator on a pty.
-#include "../link/armsimprocess.h"
+#include "armsimprocess.h"
 #include "config.h"
 #include "globaldata.h"
 #include "linktypes.h"

@@ -385,7 +385,7 @@ void TestTrace::writerCornerGolden()
 {
     // The corners (2, 8), (7, 8) and (7, 3), (2, 3): the start is the last corner's end.
     Curve c({corner(2, 8, 7, 8), corner(7, 3, 2, 3)});
-    QCOMPARE(writeSvg(c.path(), 10, 12), readFile(QStringLiteral(DRAVIK_SOURCE_DIR "/tests/drawing/data/corner.svg")));
+    QCOMPARE(writeSvg(c.path(), 10, 12), readFile(QStringLiteral(DRAVIK_SOURCE_DIR "/tests/drawing/core/data/corner.svg")));
 }
 
 void TestTrace::writerRounding_data()

@@ -84,7 +84,7 @@ void TestSvgParser::pathTable_data()
     QTest::addColumn<QString>("parsed");
     QTest::addColumn<QString>("absolute");
 
-    QFile file(QStringLiteral(DRAVIK_SOURCE_DIR "/tests/drawing/data/svgpath_table.txt"));
+    QFile file(QStringLiteral(DRAVIK_SOURCE_DIR "/tests/drawing/core/data/svgpath_table.txt"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     int rows = 0;
     while (!file.atEnd()) {

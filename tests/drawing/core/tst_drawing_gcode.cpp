@@ -128,7 +128,7 @@ void TestGcode::cubicText()
 
 void TestGcode::squareWithHole()
 {
-    QFile golden(QStringLiteral(DRAVIK_SOURCE_DIR "/tests/drawing/data/square_hole.gcode"));
+    QFile golden(QStringLiteral(DRAVIK_SOURCE_DIR "/tests/drawing/core/data/square_hole.gcode"));
     QVERIFY(golden.open(QIODevice::ReadOnly));
     const QString path = m_dir.filePath(QStringLiteral("square.gcode"));
     GcodeGenerator gen;
