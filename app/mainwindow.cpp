@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QtPlugin>
 
 // Icons of the forms decode when first drawn (most belong to pages not yet shown).
@@ -113,6 +114,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_ui(std::make_un
 
     m_ui->widgetTitel->installEventFilter(this);
 
+    // Window-wide, so that a focused list or table (the jog panel after a click on one of
+    // its buttons) does not take Ctrl+A as "select all"; a text field still does, as it
+    // claims its editing keys before shortcuts are looked up.
+    for (const Qt::Key key : {Qt::Key_A, Qt::Key_D, Qt::Key_F, Qt::Key_R, Qt::Key_S}) {
+        auto* shortcut = new QShortcut(QKeySequence(int(Qt::CTRL) | int(key)), this);
+        connect(shortcut, &QShortcut::activated, this, [this, key] { runShortcut(key); });
+    }
+
     OnSwitchMode(JointMode, JointMode);
 
     if (g_GlobalData.m_machines.isEmpty())
@@ -188,7 +197,7 @@ void MainWindow::ShowDebugPanel()
         return;
     m_console->show();
     m_ui->buttonDebug->setEnabled(false);
-    sendConfigured(g_Config.m_gcodeQuery, "gcode.query");
+    queryArm();
 }
 
 void MainWindow::ShowTeachPanel()
@@ -198,7 +207,7 @@ void MainWindow::ShowTeachPanel()
         return;
     m_teach->show();
     m_ui->buttonTeach->setEnabled(false);
-    sendConfigured(g_Config.m_gcodeQuery, "gcode.query");
+    queryArm();
 }
 
 void MainWindow::ShowBlocklyPanel()
@@ -208,7 +217,7 @@ void MainWindow::ShowBlocklyPanel()
         return;
     m_blockly->show();
     m_ui->buttonBlockly->setEnabled(false);
-    sendConfigured(g_Config.m_gcodeQuery, "gcode.query");
+    queryArm();
 }
 
 void MainWindow::ShowDrawPanel()
@@ -301,9 +310,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->modifiers() != Qt::ControlModifier)
-        return;
-    switch (event->key()) {
+    if (event->modifiers() == Qt::ControlModifier)
+        runShortcut(event->key());
+}
+
+void MainWindow::runShortcut(int key)
+{
+    switch (key) {
     case Qt::Key_A:
         OnAbout();
         break;
