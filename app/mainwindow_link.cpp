@@ -148,8 +148,7 @@ void MainWindow::updateComSettings()
     if (!m_fallbackPort.isEmpty() && m_ui->comPort->findText(g_Config.m_serialPort) >= 0)
         m_fallbackPort.clear();
     const QString port = linkPort();
-    const QString text = QString::asprintf("serial settings changed,reconnecting(%s,%d)...",
-                                           port.toUtf8().constData(), g_Config.m_baudrate);
+    const QString text = tr("serial settings changed,reconnecting(%1,%2)...").arg(port).arg(g_Config.m_baudrate);
     if (m_console)
         m_console->debugToConsole(text, QStringLiteral("rgb(221,109,103)"));
     g_QSerial.Close();
