@@ -36,3 +36,8 @@ dravik_add_qtest(NAME tst_panels_language SOURCES tst_panels_language.cpp LIBS Q
 target_compile_definitions(tst_panels_language PRIVATE
   DRAVIK_LANGUAGE_PROBE="$<TARGET_FILE:language_probe>" DRAVIK_ARMSIM="$<TARGET_FILE:dravik-armsim>")
 add_dependencies(tst_panels_language language_probe dravik-armsim)
+
+# Screenshots for review, not a test: shell_shots in a folder laid out as the program's.
+add_executable(shell_shots shellshots.cpp)
+set_target_properties(shell_shots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/probes)
+target_link_libraries(shell_shots PRIVATE dravik_app dravik_res)
