@@ -23,6 +23,7 @@
 #include "xmlpanel.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
@@ -32,8 +33,50 @@
 #include <QShortcut>
 #include <QtPlugin>
 
+#include <functional>
+
 // Icons of the forms decode when first drawn (most belong to pages not yet shown).
 Q_IMPORT_PLUGIN(LazyIconPlugin)
+
+namespace {
+
+// A web view claims some of the window's shortcuts for its page before they are looked up
+// (Ctrl+R reloads it): such keys that reach a web view of the window go to the window.
+// Ctrl+A stays with the page, whose text fields select all with it.
+class WebViewShortcuts : public QObject
+{
+public:
+    WebViewShortcuts(QWidget* window, std::function<void(int)> run)
+        : QObject(window), m_window(window), m_run(std::move(run))
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() != Qt::ControlModifier
+            || (key->key() != Qt::Key_D && key->key() != Qt::Key_F && key->key() != Qt::Key_R && key->key() != Qt::Key_S))
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != m_window)
+            return false;
+        for (QWidget* w = widget; w; w = w->parentWidget()) {
+            if (w->inherits("QWebEngineView")) {
+                m_run(key->key());
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    std::function<void(int)> m_run;
+};
+
+} // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_ui(std::make_unique<Ui_MainWindow>())
 {
@@ -121,6 +164,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_ui(std::make_un
         auto* shortcut = new QShortcut(QKeySequence(int(Qt::CTRL) | int(key)), this);
         connect(shortcut, &QShortcut::activated, this, [this, key] { runShortcut(key); });
     }
+    qApp->installEventFilter(new WebViewShortcuts(this, [this](int key) { runShortcut(key); }));
 
     OnSwitchMode(JointMode, JointMode);
 

@@ -213,10 +213,8 @@ private slots:
                                              rejectModal);
             QCOMPARE(opened, key.second);
         }
-        // Ctrl+R sets the window's own sheet, wherever the focus is but in the web view,
-        // which keeps it for itself.
-        if (page == "buttonBlockly")
-            return;
+        // Ctrl+R sets the window's own sheet, wherever the focus is (the web view would
+        // reload its page).
         m_window->setStyleSheet("QLabel { color: red; }");
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
