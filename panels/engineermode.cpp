@@ -134,10 +134,8 @@ QTextBrowser* engineermode::console()
 void engineermode::AddXmlControl(XmlPanel* panel)
 {
     m_panel = panel;
-    if (panel) {
+    if (panel)
         connect(panel, &XmlPanel::loadFailed, this, [this](QString text) { debugToConsole(text, QString::fromLatin1(kRed)); });
-        connect(panel, &XmlPanel::jogRefused, this, [this](QString text) { debugToConsole(text, QString::fromLatin1(kRed)); });
-    }
 }
 
 void engineermode::debugToConsole(QString text, QString color)
@@ -186,14 +184,9 @@ void engineermode::OnSerialMessage(int kind, QString text)
     switch (kind) {
     case SerialMsgConnected:
         m_mismatchNoted = false;
-        // Whatever the fields show, the arm on this link has not said where it is.
-        if (m_panel)
-            m_panel->setPoseKnown(false);
         debugToConsole(text, QString::fromLatin1(kRed));
         break;
     case SerialMsgDisconnected:
-        if (m_panel)
-            m_panel->setPoseKnown(false);
         debugToConsole(text, QString::fromLatin1(kRed));
         break;
     case SerialMsgSent:
@@ -214,8 +207,6 @@ void engineermode::OnSerialMessage(int kind, QString text)
                                     arm->GetAxisCartesian(3), arm->GetAxisCartesian(4), arm->GetAxisCartesian(5),
                                     arm->GetAxisAngle(3));
                 UpdateExtrInof(arm->GetExtraInfo(0), arm->GetExtraInfo(1));
-                if (m_panel)
-                    m_panel->setPoseKnown(true);
                 break;
             case ParseMismatch:
                 noteMismatch();

@@ -100,8 +100,6 @@ XmlPanel::~XmlPanel()
 void XmlPanel::InitControler(QString path)
 {
     ClearControler();
-    // The new fields hold the file's texts, not the arm's pose.
-    m_poseKnown = false;
     XML_Helper xml(path);
     if (!xml.m_loaded) {
         emit loadFailed(tr("panel file could not be read: %1").arg(path));
@@ -263,18 +261,6 @@ bool XmlPanel::sendJog()
     return g_QSerial.sendCommand(prefix + jog);
 }
 
-bool XmlPanel::readyToJog()
-{
-    if (!g_QSerial.IsConnected())
-        return false;
-    if (m_poseKnown)
-        return true;
-    emit jogRefused(tr("The arm has not reported its position yet, so the jog was not sent; it has been asked for it."));
-    if (!g_Config.m_gcodeQuery.isEmpty())
-        g_QSerial.sendCommand(g_Config.m_gcodeQuery);
-    return false;
-}
-
 void XmlPanel::InitScript()
 {
     using Slot = void (XmlPanel::*)();
@@ -300,7 +286,7 @@ void XmlPanel::step(const char* axis, float sign)
 {
     QLineEdit* edit = lineEdit(FindWidgetByParamName(QLatin1String(axis)));
     // A step that cannot reach the arm leaves the field on the arm's pose.
-    if (!edit || !readyToJog())
+    if (!edit || !g_QSerial.IsConnected())
         return;
     const QString before = edit->text();
     const float v = panelnumbers::toNumber(before) + sign * GetPrecision();

@@ -38,20 +38,9 @@ public:
 
     const QList<XmlControler*>& rows() const { return m_rows; }
 
-    // Whether the axis and rail fields hold the arm's reported pose: set by the console for
-    // each status report, cleared by a reload and whenever the link opens or closes. A jog
-    // line sends every axis, so steps and rail moves wait for it.
-    void setPoseKnown(bool known) { m_poseKnown = known; }
-    bool poseKnown() const { return m_poseKnown; }
-    // For a step or rail move that may go out: false while the pose is not known, in which
-    // case the arm is asked for it and jogRefused says so.
-    bool readyToJog();
-
 signals:
     // A panel file could not be read; text names it.
     void loadFailed(QString text);
-    // A jog was not sent; text says why.
-    void jogRefused(QString text);
 
 public slots:
     void Onx_decClicked();
@@ -75,5 +64,4 @@ private:
     QList<XmlControler*> m_rows;
     float m_offsets[6] = {0, 0, 0, 0, 0, 0};
     int m_mode = 0;
-    bool m_poseKnown = false;
 };

@@ -448,10 +448,6 @@ down</source>
         <source>panel file could not be read: %1</source>
         <translation>无法读取面板文件：%1</translation>
     </message>
-    <message>
-        <source>The arm has not reported its position yet, so the jog was not sent; it has been asked for it.</source>
-        <translation>机械臂尚未报告其位置，因此未发送点动指令；已向机械臂查询位置。</translation>
-    </message>
 </context>
 <context>
     <name>engineermode</name>

@@ -81,26 +81,6 @@ private slots:
         QCOMPARE(received(mark, 1), QStringList{"M21 G90 G01 X1.00 Y30.00 Z20.00 A0.00 B0.00 C0.00 F2000.00"});
     }
 
-    // A controller that misses the query sent as the link opens (one that restarts when its
-    // port opens): the first jog is not sent but asks again, and the next one keeps the pose.
-    void jogWaitsForTheFirstReport()
-    {
-        startSim();
-        QVERIFY(moveSim("M21 G90 G01 X0 Y30 Z20 A0 B0 C0 F2000", "#fault noreply=1"));
-        startWindow();
-        QVERIFY(waitFor([&] { return m_sim->received().size() > m_simOffset; }, 3000));
-        QTest::qWait(200);
-        QCOMPARE(panel()->GetTextByParamName("py"), QString("0"));
-        button("x_inc")->click();
-        QCOMPARE(panel()->GetTextByParamName("px"), QString("0"));
-        QCOMPARE(received(0, 2), (QStringList{"?", "?"}));
-        QVERIFY(waitFor([&] { return panel()->GetTextByParamName("py") == "30"; }, 3000));
-        const QString shown = m_window->findChild<engineermode*>()->console()->toPlainText();
-        QVERIFY2(shown.contains("has not reported its position"), qPrintable(shown));
-        button("x_inc")->click();
-        QCOMPARE(received(2, 1), QStringList{"M21 G90 G01 X1.00 Y30.00 Z20.00 A0.00 B0.00 C0.00 F2000.00"});
-    }
-
     // A normal start shows the link's own lines only: the open, the query, the report.
     void startShowsNoError()
     {
@@ -309,19 +289,15 @@ private:
         QVERIFY(m_sim->start());
         g_Config.m_serialPort = m_sim->link();
     }
-    // Moves the simulator as a program run before this one left it, then hands it then.
-    bool moveSim(const QString& line, const QString& then = QString())
+    // Moves the simulator as a program run before this one left it.
+    bool moveSim(const QString& line)
     {
         if (!g_QSerial.Open(m_sim->link(), g_Config.m_baudrate) || !g_QSerial.sendCommand(line))
             return false;
-        const bool ok = waitFor([&] { return texts(SerialMsgReceived).contains("ok"); }, 5000)
-                     && m_sim->received().contains(line);
-        if (!then.isEmpty())
-            g_QSerial.sendCommand(then);
-        QTest::qWait(50);
+        const bool ok = waitFor([&] { return texts(SerialMsgReceived).contains("ok"); }, 5000);
         g_QSerial.Close();
         m_messages.clear();
-        return ok;
+        return ok && m_sim->received().last() == line;
     }
     void startWindow()
     {

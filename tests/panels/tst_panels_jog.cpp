@@ -119,7 +119,6 @@ private slots:
     void shippedCaptionsTranslated();
     void shippedRailBoxStartsLinear();
     void jogWithArmGone();
-    void jogBeforeTheFirstReport();
 
     void handFollowing();
     void handFollowingIgnoredInJointMode();
@@ -384,7 +383,6 @@ void tst_panels_jog::plainRailAndZero()
     QCOMPARE(waitReceived(from, 4), (QStringList{"M3", "M5", "M3", " M5"}));
 
     from = (*m_sim)->received().size();
-    m_panel->setPoseKnown(true); // as after a report
     buttonsCaptioned(*m_panel, "-10").first()->click();
     QCOMPARE(m_panel->GetTextByParamName("slideEdit"), QString("90"));
     // A reported position such as 57.32 is rounded, not dropped to 0; so is a caption.
@@ -420,7 +418,6 @@ void tst_panels_jog::stepsAndJogLine()
         "<edit pname='precision'>0.1</edit><edit pname='speed'>2000</edit><edit pname='pc'>abc</edit></group>",
         "<reset x='5' c='1'/>")));
     m_panel->setMode(JointMode);
-    m_panel->setPoseKnown(true); // as after a report
     const int from = (*m_sim)->received().size();
     for (int i = 0; i < 10; ++i)
         button(*m_panel, "x_inc")->click();
@@ -441,7 +438,6 @@ void tst_panels_jog::stepsAndJogLine()
     m_panel->InitControler(writePanel("steps.xml", readFile(appDir() + "/panels/steps.xml")));
     m_panel->InitControler(writePanel("steps.xml", readFile(appDir() + "/panels/steps.xml")));
     const int again = (*m_sim)->received().size();
-    m_panel->setPoseKnown(true);
     button(*m_panel, "x_inc")->click();
     QTest::qWait(100);
     QCOMPARE(waitReceived(again, 1).size(), 1);
@@ -792,7 +788,6 @@ void tst_panels_jog::jogWithArmGone()
     char name[256];
     QVERIFY(::openpty(&master, &slave, name, nullptr, nullptr) == 0);
     QVERIFY(g_QSerial.Open(QString::fromLocal8Bit(name), 115200));
-    m_panel->setPoseKnown(true);
     ::close(slave);
     ::close(master);
     button(*m_panel, "x_inc")->click();
@@ -807,33 +802,6 @@ void tst_panels_jog::jogWithArmGone()
     QCOMPARE(m_panel->GetTextByParamName("px"), QString("0"));
     QCOMPARE(m_panel->GetTextByParamName("py"), QString("0"));
     QCOMPARE(lastLine(m_console->console()), last);
-}
-
-// Until the arm has reported since the panel was loaded and the link opened, a step or rail
-// move sends the query instead and leaves the fields alone; the report lets the next one go.
-void tst_panels_jog::jogBeforeTheFirstReport()
-{
-    QVERIFY(g_QSerial.sendCommand("M21 G90 G01 X10 Y20 Z0 A0 B0 C0 F2000"));
-    report();
-    m_panel->InitControler(arm()->GetConfigPanelFile());
-    m_panel->setMode(JointMode);
-    QVERIFY(!m_panel->poseKnown());
-    int from = (*m_sim)->received().size();
-    button(*m_panel, "y_inc")->click();
-    buttonsCaptioned(*m_panel, "+10").first()->click();
-    QCOMPARE(m_panel->GetTextByParamName("py"), QString("0"));
-    QCOMPARE(m_panel->GetTextByParamName("slideEdit"), QString("0"));
-    QCOMPARE(waitReceived(from, 2), (QStringList{"?", "?"}));
-    QTRY_VERIFY(m_panel->poseKnown());
-    QCOMPARE(m_panel->GetTextByParamName("py"), QString("20"));
-
-    from = (*m_sim)->received().size();
-    button(*m_panel, "y_inc")->click();
-    QCOMPARE(waitReceived(from, 1), QStringList{"M21 G90 G01 X10.00 Y21.00 Z0.00 A0.00 B0.00 C0.00 F2000.00"});
-
-    // A link opened anew has not reported yet.
-    m_console->OnSerialMessage(SerialMsgConnected, "open");
-    QVERIFY(!m_panel->poseKnown());
 }
 
 void tst_panels_jog::handFollowing()
