@@ -23,16 +23,60 @@
 #include "xmlpanel.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QtPlugin>
+
+#include <functional>
 
 // Icons of the forms decode when first drawn (most belong to pages not yet shown).
 Q_IMPORT_PLUGIN(LazyIconPlugin)
+
+namespace {
+
+// A web view claims some of the window's shortcuts for its page before they are looked up
+// (Ctrl+R reloads it): such keys that reach a web view of the window go to the window.
+// Ctrl+A stays with the page, whose text fields select all with it.
+class WebViewShortcuts : public QObject
+{
+public:
+    WebViewShortcuts(QWidget* window, std::function<void(int)> run)
+        : QObject(window), m_window(window), m_run(std::move(run))
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() != Qt::ControlModifier
+            || (key->key() != Qt::Key_D && key->key() != Qt::Key_F && key->key() != Qt::Key_R && key->key() != Qt::Key_S))
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != m_window)
+            return false;
+        for (QWidget* w = widget; w; w = w->parentWidget()) {
+            if (w->inherits("QWebEngineView")) {
+                m_run(key->key());
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    std::function<void(int)> m_run;
+};
+
+} // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_ui(std::make_unique<Ui_MainWindow>())
 {
@@ -113,6 +157,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_ui(std::make_un
 
     m_ui->widgetTitel->installEventFilter(this);
 
+    // Window-wide, so that a focused list or table (the jog panel after a click on one of
+    // its buttons) does not take Ctrl+A as "select all"; a text field still does, as it
+    // claims its editing keys before shortcuts are looked up.
+    for (const Qt::Key key : {Qt::Key_A, Qt::Key_D, Qt::Key_F, Qt::Key_R, Qt::Key_S}) {
+        auto* shortcut = new QShortcut(QKeySequence(int(Qt::CTRL) | int(key)), this);
+        connect(shortcut, &QShortcut::activated, this, [this, key] { runShortcut(key); });
+    }
+    qApp->installEventFilter(new WebViewShortcuts(this, [this](int key) { runShortcut(key); }));
+
     OnSwitchMode(JointMode, JointMode);
 
     if (g_GlobalData.m_machines.isEmpty())
@@ -188,7 +241,7 @@ void MainWindow::ShowDebugPanel()
         return;
     m_console->show();
     m_ui->buttonDebug->setEnabled(false);
-    sendConfigured(g_Config.m_gcodeQuery, "gcode.query");
+    queryArm();
 }
 
 void MainWindow::ShowTeachPanel()
@@ -198,7 +251,7 @@ void MainWindow::ShowTeachPanel()
         return;
     m_teach->show();
     m_ui->buttonTeach->setEnabled(false);
-    sendConfigured(g_Config.m_gcodeQuery, "gcode.query");
+    queryArm();
 }
 
 void MainWindow::ShowBlocklyPanel()
@@ -208,7 +261,7 @@ void MainWindow::ShowBlocklyPanel()
         return;
     m_blockly->show();
     m_ui->buttonBlockly->setEnabled(false);
-    sendConfigured(g_Config.m_gcodeQuery, "gcode.query");
+    queryArm();
 }
 
 void MainWindow::ShowDrawPanel()
@@ -301,9 +354,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->modifiers() != Qt::ControlModifier)
-        return;
-    switch (event->key()) {
+    if (event->modifiers() == Qt::ControlModifier)
+        runShortcut(event->key());
+}
+
+void MainWindow::runShortcut(int key)
+{
+    switch (key) {
     case Qt::Key_A:
         OnAbout();
         break;

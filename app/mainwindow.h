@@ -27,8 +27,9 @@ class wnd_Introduce;
 //
 // Connection handling (mainwindow_link.cpp): the port list follows the link's plug notices;
 // the link stays on the port the user chose (settings file, port box, settings dialog) and
-// returns to it when it is plugged again; while it is missing the link falls back to the
-// first listed port without forgetting the user's choice.
+// returns to it when it is plugged again; while it is missing (or none was chosen) the link
+// falls back to the first listed port without forgetting the user's choice. Adapters (USB,
+// ACM) list first, and one that appears takes the link from a built-in fallback port.
 //
 // Machine commands (mainwindow_commands.cpp): HOMING sets ArmAwaitingOk, the controller's
 // "ok" makes the arm ArmMoving, which starts the 500 ms status poll; the "Idle" report
@@ -93,13 +94,20 @@ protected:
 
 private:
     void connectForm();
+    // Ctrl with key: About, file sender, drawing file, window style sheet, settings.
+    void runShortcut(int key);
     // The drawing page counts as shown exactly when its button is disabled.
     bool drawingShown() const;
     // Sends a command text of the settings file; an empty one is named in the console.
     bool sendConfigured(const QString& command, const char* key);
+    // Asks the arm for its pose and mode when the link is open: the jog panel sends every
+    // axis, so it must show the arm's pose before the first jog.
+    void queryArm();
     // A notice of this window in the console (and the error log).
     void notice(const QString& text);
     void showLinkState();
+    // Selects the link's port in the port box, without choosing it.
+    void selectLinkPort();
     // Opens port unless the link is open on it already.
     void openLink(const QString& port);
     // The port the link should use: the configured one, or the fallback while it is missing.
@@ -127,4 +135,6 @@ private:
     // configured port is missing (empty while on the configured port).
     QString m_openedPort;
     QString m_fallbackPort;
+    // Whether the fallback port is an adapter (a built-in one gives way to an adapter).
+    bool m_fallbackAdapter = false;
 };

@@ -44,6 +44,13 @@ bool MainWindow::sendConfigured(const QString& command, const char* key)
     return g_QSerial.sendCommand(command);
 }
 
+void MainWindow::queryArm()
+{
+    // A closed link has nothing to ask; opening it asks.
+    if (g_QSerial.IsConnected())
+        sendConfigured(g_Config.m_gcodeQuery, "gcode.query");
+}
+
 void MainWindow::SwitchMode()
 {
     QArm* arm = g_GlobalData.GetCurMachine();

@@ -52,12 +52,16 @@ void MainWindow::OnSerialDeviceChanged()
     m_ui->comPort->blockSignals(false);
 
     const QString configured = g_Config.m_serialPort;
+    // Adapters list first: an adapter at the head while the link sits on a built-in port
+    // it chose by itself is where the arm is.
+    const bool adapterAppeared = !ports.isEmpty() && QextSerialEnumerator::isAdapter(ports.first())
+                              && !m_fallbackAdapter;
     if (names.contains(configured)) {
         // The user's port is back (or still there): the link belongs on it.
         m_fallbackPort.clear();
         openLink(configured);
     } else if (!m_fallbackPort.isEmpty() && names.contains(m_fallbackPort) && g_QSerial.IsConnected()
-               && m_openedPort == m_fallbackPort) {
+               && m_openedPort == m_fallbackPort && !adapterAppeared) {
         // Still missing; the link stays on the port it fell back to.
     } else {
         if (g_QSerial.IsConnected())
@@ -65,15 +69,19 @@ void MainWindow::OnSerialDeviceChanged()
         m_fallbackPort.clear();
         if (!names.isEmpty()) {
             // The user's port is kept (it is what the settings file saves, and what the port
-            // list keeps offering while it is present); with none chosen yet the first port
-            // becomes the configured one.
-            if (configured.isEmpty())
+            // list keeps offering while it is present). With none chosen yet an adapter
+            // becomes the configured port; a built-in port is only used, not saved, so that
+            // an arm plugged in later, or at the next start, is still found.
+            if (configured.isEmpty() && QextSerialEnumerator::isAdapter(ports.first())) {
                 g_Config.m_serialPort = names.first();
-            else
+            } else {
                 m_fallbackPort = names.first();
+                m_fallbackAdapter = QextSerialEnumerator::isAdapter(ports.first());
+            }
             openLink(names.first());
         }
     }
+    selectLinkPort();
 
     g_Logger.DebugLog("List of ports:\n");
     for (const QextPortInfo& port : ports) {
@@ -89,12 +97,20 @@ void MainWindow::OnSerialMessage(int kind, QString text)
 {
     if (kind != SerialMsgConnected && kind != SerialMsgDisconnected)
         return;
+    selectLinkPort();
+    showLinkState();
+    // Every (re)opened link reads the arm before anything is jogged.
+    if (kind == SerialMsgConnected)
+        queryArm();
+}
+
+void MainWindow::selectLinkPort()
+{
     m_ui->comPort->blockSignals(true);
     const int index = m_ui->comPort->findText(linkPort());
     if (index >= 0)
         m_ui->comPort->setCurrentIndex(index);
     m_ui->comPort->blockSignals(false);
-    showLinkState();
 }
 
 void MainWindow::showLinkState()
@@ -132,8 +148,7 @@ void MainWindow::updateComSettings()
     if (!m_fallbackPort.isEmpty() && m_ui->comPort->findText(g_Config.m_serialPort) >= 0)
         m_fallbackPort.clear();
     const QString port = linkPort();
-    const QString text = QString::asprintf("serial settings changed,reconnecting(%s,%d)...",
-                                           port.toUtf8().constData(), g_Config.m_baudrate);
+    const QString text = tr("serial settings changed,reconnecting(%1,%2)...").arg(port).arg(g_Config.m_baudrate);
     if (m_console)
         m_console->debugToConsole(text, QStringLiteral("rgb(221,109,103)"));
     g_QSerial.Close();

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFont>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTextCodec>
 #include <QTranslator>
@@ -39,10 +40,17 @@ int runStudio(int argc, char** argv, const StudioShownHook& onShown)
     g_Config.load();
 
     QTranslator translator;
+    // Qt's own texts (file dialogs, message-box buttons), from the system's Qt translations.
+    QTranslator qtTranslator;
     if (g_Config.isChinese()) {
         if (!translator.load(":res/translator/tool_zh_cn.qm"))
             g_Logger.errorLog("load zh.qm error;");
         else if (!app.installTranslator(&translator))
+            g_Logger.errorLog("installTranslator error");
+        const QString qtDir = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+        if (!qtTranslator.load(QStringLiteral("qtbase_zh_CN"), qtDir))
+            g_Logger.errorLog(QStringLiteral("load qtbase_zh_CN.qm error; (%1)").arg(qtDir));
+        else if (!app.installTranslator(&qtTranslator))
             g_Logger.errorLog("installTranslator error");
     }
 

@@ -4,7 +4,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSerialPortInfo>
+
+#include <algorithm>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -114,6 +117,8 @@ QList<QextPortInfo> QextSerialEnumerator::getPorts()
     const QString configured = g_Config.m_serialPort;
     bool configuredListed = false;
     for (const QSerialPortInfo& p : QSerialPortInfo::availablePorts()) {
+        if (hasNoUart(p.portName()))
+            continue;
         QextPortInfo info;
         info.portName = p.portName();
         info.friendName = p.description().isEmpty() ? p.portName() : p.description();
@@ -144,6 +149,28 @@ QList<QextPortInfo> QextSerialEnumerator::getPorts()
     return ports;
 }
 
+bool QextSerialEnumerator::isAdapter(const QextPortInfo& info)
+{
+    static const QRegularExpression adapter(QStringLiteral("^tty(USB|ACM)\\d+$"));
+    const QString node = info.physName.isEmpty() ? info.portName : info.physName;
+    return adapter.match(QFileInfo(node).fileName()).hasMatch();
+}
+
+QList<QextPortInfo> QextSerialEnumerator::arranged(QList<QextPortInfo> ports)
+{
+    std::stable_partition(ports.begin(), ports.end(), &QextSerialEnumerator::isAdapter);
+    return ports;
+}
+
+bool QextSerialEnumerator::hasNoUart(const QString& portName, const QString& sysClassTty)
+{
+    QFile type(sysClassTty + QLatin1Char('/') + portName + QStringLiteral("/type"));
+    // Only serial-core ports have the attribute; USB adapters do not.
+    if (!type.open(QIODevice::ReadOnly))
+        return false;
+    return type.readAll().trimmed() == "0";
+}
+
 QByteArray QextSerialEnumerator::systemStamp()
 {
     QByteArray stamp;
@@ -171,7 +198,7 @@ QByteArray QextSerialEnumerator::systemStamp()
 QList<QextPortInfo> QextSerialEnumerator::scan()
 {
     ++m_scans;
-    return m_source();
+    return arranged(m_source());
 }
 
 void QextSerialEnumerator::setUpNotifications()

@@ -56,6 +56,14 @@ public:
     // Whether path (a bare name means /dev/<name>) is a terminal device; decided from the
     // kernel's tty driver table, without opening it.
     static bool isTerminalDevice(const QString& path, QString* node = nullptr, QString* instance = nullptr);
+    // Whether the port is a plugged adapter (USB serial or ACM modem class): the kind an arm
+    // connects through, unlike a built-in port.
+    static bool isAdapter(const QextPortInfo& info);
+    // The list with adapters first, otherwise in its order.
+    static QList<QextPortInfo> arranged(QList<QextPortInfo> ports);
+    // Whether the system reports no UART behind the port (its serial type is unknown, 0),
+    // read from sysClassTty/<name>/type.
+    static bool hasNoUart(const QString& portName, const QString& sysClassTty = QStringLiteral("/sys/class/tty"));
     // What getPorts depends on, read with a handful of system calls: the tty class
     // listing, the device folder's change time and the configured port's link and node.
     static QByteArray systemStamp();
@@ -66,7 +74,7 @@ public:
     // One comparison with the previous list: removals are reported first, then plugs.
     // Skipped while the stamp is unchanged.
     void poll();
-    // The list as of the last scan.
+    // The list as of the last scan, arranged.
     QList<QextPortInfo> ports() const { return m_known; }
     // Full scans made so far (the initial one included).
     int scanCount() const { return m_scans; }

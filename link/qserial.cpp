@@ -60,7 +60,7 @@ QList<QextPortInfo> QSerial::GetUsedCom()
     // taken, and a full scan of the system's ports is costly.
     if (m_enumerator)
         return m_enumerator->ports();
-    return m_portSource ? m_portSource() : QextSerialEnumerator::getPorts();
+    return QextSerialEnumerator::arranged(m_portSource ? m_portSource() : QextSerialEnumerator::getPorts());
 }
 
 void QSerial::closePortLocked()

@@ -56,7 +56,7 @@ public:
     // received lines. False when the port is closed, the write is short, or no "ok" came
     // within kBlockReplyTimeoutMs or before the port closed. Any thread; one at a time.
     bool blockSendCommand(QString command, QByteArray& reply);
-    // The ports the system offers; works before Initial. GUI thread only.
+    // The ports the system offers, adapters first; works before Initial. GUI thread only.
     QList<QextPortInfo> GetUsedCom();
 
     // Replaces the system's port list, for Initial and GetUsedCom. Call before Initial.

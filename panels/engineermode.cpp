@@ -13,6 +13,7 @@
 #include "xmlpanel.h"
 
 #include <QAction>
+#include <QColor>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -45,11 +46,60 @@ bool hasErrorWord(const QString& line)
     return false;
 }
 
-// A colour as an attribute value: a name or a #rgb code, else the sent-line colour.
+// One number of a functional colour: an integer or decimal, or a percentage of full.
+bool colorNumber(const QString& text, double full, double* value)
+{
+    const bool percent = text.endsWith(QLatin1Char('%'));
+    bool ok = false;
+    const double v = (percent ? text.chopped(1) : text).toDouble(&ok);
+    if (!ok || v < 0)
+        return false;
+    *value = percent ? v * full / 100 : v;
+    return *value <= full;
+}
+
+// The functional forms of style sheets: rgb(), rgba(), hsv(), hsva(), hsl(), hsla().
+QColor functionalColor(const QString& color)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^(rgba?|hsva?|hsla?)\\(\\s*([^,()]+?)\\s*,\\s*([^,()]+?)\\s*,\\s*([^,()]+?)\\s*(?:,\\s*([^,()]+?)\\s*)?\\)$"));
+    const QRegularExpressionMatch m = form.match(color.trimmed());
+    if (!m.hasMatch())
+        return QColor();
+    const QString kind = m.captured(1);
+    const bool rgb = kind.startsWith(QLatin1String("rgb"));
+    double v[4] = {0, 0, 0, 255};
+    for (int i = 0; i < 3; ++i)
+        if (!colorNumber(m.captured(i + 2), i == 0 && !rgb ? 359 : 255, &v[i]))
+            return QColor();
+    if (!m.captured(5).isEmpty()) {
+        // As style sheets read it: an alpha of at most 1 is a fraction, else 0 to 255.
+        if (!colorNumber(m.captured(5), 255, &v[3]))
+            return QColor();
+        if (v[3] <= 1 && !m.captured(5).endsWith(QLatin1Char('%')))
+            v[3] *= 255;
+    }
+    const int a = qRound(v[3]);
+    if (rgb)
+        return QColor(qRound(v[0]), qRound(v[1]), qRound(v[2]), a);
+    if (kind.startsWith(QLatin1String("hsv")))
+        return QColor::fromHsv(qRound(v[0]), qRound(v[1]), qRound(v[2]), a);
+    return QColor::fromHsl(qRound(v[0]), qRound(v[1]), qRound(v[2]), a);
+}
+
+// A colour as an attribute value: any form style sheets accept (a name, a #hex code or a
+// functional form), written as a #hex code; anything else gets the sent-line colour.
 QString safeColor(const QString& color)
 {
-    static const QRegularExpression form(QStringLiteral("^#?[A-Za-z0-9]{1,20}$"));
-    return form.match(color).hasMatch() ? color : QString::fromLatin1(kSent);
+    static const QRegularExpression hexOrName(QStringLiteral("^#?[A-Za-z0-9]{1,20}$"));
+    QColor c;
+    if (hexOrName.match(color).hasMatch() && QColor::isValidColor(color))
+        c.setNamedColor(color);
+    else
+        c = functionalColor(color);
+    if (!c.isValid())
+        return QString::fromLatin1(kSent);
+    return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
 }
 
 } // namespace

@@ -84,6 +84,7 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent), m_ui(std::mak
     m_ui->comboBoxTool->addItems({tr("None"), tr("Suction Cup"), tr("Micro Servo Gripper Module"),
                                  tr("Universal Gripper"), tr("Universal Ball Gripper")});
     m_ui->comboBoxRail->addItems({tr("Sliding Rail"), tr("Converyor Belt")});
+    m_shownFont = m_ui->fontComboBox->currentText();
 }
 
 SettingsDialog::~SettingsDialog() = default;
@@ -122,7 +123,8 @@ void SettingsDialog::OnConfirmSettings()
     const int language = m_ui->comboBoxLanguage->currentIndex();
     if (language >= 0 && language < m_languages.size())
         g_Config.m_language = m_languages.at(language);
-    g_Config.m_windowFont = m_ui->fontComboBox->currentText();
+    if (m_ui->fontComboBox->currentText() != m_shownFont)
+        g_Config.m_windowFont = m_ui->fontComboBox->currentText();
 
     g_QSerial.sendCommand(QStringLiteral("$50=%1").arg(m_ui->comboBoxTool->currentIndex()));
     QThread::msleep(kEffectorPauseMs);

@@ -47,4 +47,7 @@ private:
     QStringList m_resetLines;
     int m_resetIndex = 0;
     QStringList m_languages;
+    // The font box's family as the dialog opened: the platform's substitute for the
+    // configured family, which stays configured unless the user picks another.
+    QString m_shownFont;
 };

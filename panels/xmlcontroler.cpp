@@ -252,7 +252,8 @@ void XmlControler::sendRail(const ItemData& item)
         speed = 2000;
 
     QLineEdit* slide = lineEdit(m_panel->FindWidgetByParamName(QStringLiteral("slideEdit")));
-    if (!slide)
+    // As a step button: a move that cannot reach the arm leaves the rail position alone.
+    if (!slide || !g_QSerial.IsConnected())
         return;
     // The console writes reported positions such as 57.32: round, do not drop them to 0.
     const qint64 pos = qint64(panelnumbers::toRoundedInt(slide->text().trimmed()))

@@ -241,6 +241,11 @@ void XmlPanel::toZeroStatus()
 
 void XmlPanel::SendCommand()
 {
+    sendJog();
+}
+
+bool XmlPanel::sendJog()
+{
     float v[6];
     for (int i = 0; i < 6; ++i)
         v[i] = panelnumbers::toNumber(GetTextByParamName(QLatin1String(kAxes[i]))) + GetOffset(i);
@@ -253,7 +258,7 @@ void XmlPanel::SendCommand()
         prefix = g_Config.m_gcodeCartesian + QLatin1Char(' ');
     else if (m_mode == JointMode)
         prefix = g_Config.m_gcodeAngle + QLatin1Char(' ');
-    g_QSerial.sendCommand(prefix + jog);
+    return g_QSerial.sendCommand(prefix + jog);
 }
 
 void XmlPanel::InitScript()
@@ -280,11 +285,14 @@ void XmlPanel::InitScript()
 void XmlPanel::step(const char* axis, float sign)
 {
     QLineEdit* edit = lineEdit(FindWidgetByParamName(QLatin1String(axis)));
-    if (!edit)
+    // A step that cannot reach the arm leaves the field on the arm's pose.
+    if (!edit || !g_QSerial.IsConnected())
         return;
-    const float v = panelnumbers::toNumber(edit->text()) + sign * GetPrecision();
+    const QString before = edit->text();
+    const float v = panelnumbers::toNumber(before) + sign * GetPrecision();
     edit->setText(panelnumbers::general(v));
-    SendCommand();
+    if (!sendJog())
+        edit->setText(before);
 }
 
 void XmlPanel::Onx_decClicked() { step("px", -1); }

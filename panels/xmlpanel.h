@@ -58,6 +58,8 @@ public slots:
 
 private:
     void step(const char* axis, float sign);
+    // The jog line; whether the link took it.
+    bool sendJog();
 
     QList<XmlControler*> m_rows;
     float m_offsets[6] = {0, 0, 0, 0, 0, 0};

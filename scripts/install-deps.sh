@@ -10,6 +10,7 @@ packages=(
   libtinyxml2-dev libpotrace-dev potrace python3-dev
   libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth x11-utils imagemagick socat fonts-dejavu-core fonts-wqy-microhei locales
+  qttranslations5-l10n
 )
 
 missing=()

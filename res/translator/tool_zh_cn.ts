@@ -127,6 +127,10 @@
         <translation>设置文件中的命令 %1 为空；未发送任何内容。</translation>
     </message>
     <message>
+        <source>serial settings changed,reconnecting(%1,%2)...</source>
+        <translation>串口设置已更改，正在重新连接（%1，%2）...</translation>
+    </message>
+    <message>
         <source>Open File</source>
         <translation>打开文件</translation>
     </message>

@@ -1,6 +1,6 @@
 // The real start-up with the settings dialog's language change: the first start opens the
 // dialog, picks Chinese and answers the restart question with Yes; the fresh copy notes its
-// language and link in starts.log beside the executable and closes its window.
+// language, Qt's own texts and its link in starts.log beside the executable and closes its window.
 #include "config.h"
 #include "mainwindow.h"
 #include "qserial.h"
@@ -47,8 +47,11 @@ int main(int argc, char** argv)
         }
         // The fresh copy: its texts in Chinese, its link open again.
         QTimer::singleShot(1500, main, [main] {
-            note(QString("second %1 connected=%2")
+            // Qt's own texts too: a box's buttons and the file dialog.
+            note(QString("second %1 %2 %3 connected=%4")
                      .arg(QCoreApplication::translate("SettingsDialog", "Settings"))
+                     .arg(QCoreApplication::translate("QPlatformTheme", "Cancel"))
+                     .arg(QCoreApplication::translate("QFileDialog", "Look in:"))
                      .arg(g_QSerial.IsConnected()));
             main->close();
         });

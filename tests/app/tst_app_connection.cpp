@@ -169,15 +169,30 @@ private slots:
         QCOMPARE(g_Config.m_serialPort, m_a.name);
     }
 
-    // With no port chosen yet, the first listed port becomes the configured one.
+    // With no port chosen yet the first listed port is used; it becomes the configured one
+    // only when it is an adapter (a built-in port is not saved, so that an arm plugged in
+    // later is still found).
+    void noConfiguredPortTakesTheFirst_data()
+    {
+        QTest::addColumn<QString>("physical");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("built-in") << "/dev/ttyS0" << false;
+        QTest::newRow("USB adapter") << "/dev/ttyUSB0" << true;
+        QTest::newRow("ACM adapter") << "/dev/ttyACM3" << true;
+    }
     void noConfiguredPortTakesTheFirst()
     {
+        QFETCH(QString, physical);
+        QFETCH(bool, saved);
         g_Config.m_serialPort.clear();
-        m_ports = {port(m_b.name), port(m_a.name)};
+        QextPortInfo first = port(m_b.name);
+        first.physName = physical;
+        m_ports = {first, port(m_a.name)};
         MainWindow window;
         window.OnSerialDeviceChanged();
         QCOMPARE(m_messages, QStringList{"init serial with port:" + m_b.name + ",baudrate:115200 success!"});
-        QCOMPARE(g_Config.m_serialPort, m_b.name);
+        QCOMPARE(g_Config.m_serialPort, saved ? m_b.name : QString());
+        QCOMPARE(window.findChild<QComboBox*>("comPort")->currentText(), m_b.name);
     }
 
     void portListGoesToTheDebugLog()

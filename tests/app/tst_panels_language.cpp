@@ -1,5 +1,6 @@
 // The language change on the real start-up: the settings dialog picks Chinese and asks for
-// the restart; the fresh copy comes up in Chinese, has "Chinese" saved and connects again.
+// the restart; the fresh copy comes up in Chinese (Qt's own texts too), has "Chinese" saved
+// and connects again.
 #include "armsimprocess.h"
 #include "testsupport.h"
 
@@ -48,7 +49,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(readFile(dir.filePath("data/error.log")).count("App Shutdown") == 2, 30000);
 
         const QStringList starts = QString::fromUtf8(readFile(dir.filePath("starts.log"))).split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(starts, (QStringList{"first connected=1", QString::fromUtf8("second 设置 connected=1")}));
+        QCOMPARE(starts, (QStringList{"first connected=1", QString::fromUtf8("second 设置 取消 查找范围： connected=1")}));
         QVERIFY(readFile(configPath).contains("<language>Chinese</language>"));
         // The end-effector lines of the confirmed dialog reached the arm before the restart.
         const QStringList received = sim.received();

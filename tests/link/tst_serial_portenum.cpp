@@ -73,6 +73,7 @@ private slots:
     void serialAnnouncesDevices();
     void unchangedStampSkipsTheScan();
     void systemStampFollowsTheConfiguredPort();
+    void adaptersFirstAndDeadPortsOut();
 };
 
 void tst_serial_portenum::cleanup()
@@ -218,7 +219,7 @@ void tst_serial_portenum::serialAnnouncesDevices()
     list.append(port("ttyUSB0"));
     serial.enumerator()->poll();
     QCOMPARE(changed.count(), 2);
-    QCOMPARE(names(serial.GetUsedCom()), (QStringList{"ttyS0", "ttyUSB0"}));
+    QCOMPARE(names(serial.GetUsedCom()), (QStringList{"ttyUSB0", "ttyS0"})); // adapters first
     list.clear();
     serial.enumerator()->poll();
     QCOMPARE(changed.count(), 4); // two removals
@@ -282,6 +283,41 @@ void tst_serial_portenum::systemStampFollowsTheConfiguredPort()
 
     g_Config.m_serialPort = "ttyUSB7";
     QVERIFY(QextSerialEnumerator::systemStamp() != plugged);
+}
+
+// Adapters list before built-in ports, each kind in its order; a port the system reports
+// without a UART (serial type 0) is left out.
+void tst_serial_portenum::adaptersFirstAndDeadPortsOut()
+{
+    const auto named = [](const QString& port, const QString& node) {
+        QextPortInfo info;
+        info.portName = port;
+        info.physName = node;
+        return info;
+    };
+    const QList<QextPortInfo> system{named("ttyS0", "/dev/ttyS0"), named("ttyUSB1", "/dev/ttyUSB1"),
+                                     named("arm", "/dev/pts/3"), named("by-id", "/dev/ttyACM0"),
+                                     named("ttyUSB0", "")};
+    QStringList order;
+    for (const QextPortInfo& info : QextSerialEnumerator::arranged(system))
+        order << info.portName;
+    QCOMPARE(order, (QStringList{"ttyUSB1", "by-id", "ttyUSB0", "ttyS0", "arm"}));
+    QVERIFY(!QextSerialEnumerator::isAdapter(named("ttyUSBx", "/dev/ttyUSBx")));
+
+    QTemporaryDir sys;
+    QVERIFY(sys.isValid());
+    const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    QVERIFY(writeFile(sys.filePath("ttyS0/type"), "4\n"));
+    QVERIFY(writeFile(sys.filePath("ttyS1/type"), "0\n"));
+    QVERIFY(QDir().mkpath(sys.filePath("ttyUSB0")));
+    QVERIFY(!QextSerialEnumerator::hasNoUart("ttyS0", sys.path()));
+    QVERIFY(QextSerialEnumerator::hasNoUart("ttyS1", sys.path()));
+    QVERIFY(!QextSerialEnumerator::hasNoUart("ttyUSB0", sys.path()));
+    QVERIFY(!QextSerialEnumerator::hasNoUart("ttyS9", sys.path()));
 }
 
 QTEST_GUILESS_MAIN(tst_serial_portenum)

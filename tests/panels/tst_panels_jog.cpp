@@ -21,6 +21,8 @@
 
 #include <cmath>
 #include <thread>
+#include <pty.h>
+#include <unistd.h>
 
 using namespace panelfixture;
 using namespace testsupport;
@@ -103,6 +105,8 @@ private slots:
     void consoleColours_data();
     void consoleColours();
     void consoleShowsTextLiterally();
+    void noticeColours_data();
+    void noticeColours();
     void consoleKeepsLastLines();
     void typedCommands();
     void writeErrorClosesLink();
@@ -113,6 +117,7 @@ private slots:
     void shippedCartesianPanelOverPty();
     void shippedButtonsAllAnsweredOk();
     void shippedCaptionsTranslated();
+    void shippedRailBoxStartsLinear();
     void jogWithArmGone();
 
     void handFollowing();
@@ -480,6 +485,39 @@ void tst_panels_jog::consoleShowsTextLiterally()
     QCOMPARE(lastLine(m_console->console()), QString("<i>x</i>"));
 }
 
+// Notices in any colour form of style sheets; anything else in the sent-line grey.
+void tst_panels_jog::noticeColours_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("shown");
+    const QString grey = "#3C3F4F";
+    QTest::newRow("rgb") << "rgb(221,109,103)" << "#DD6D67";
+    QTest::newRow("rgb with blanks") << "rgb( 221 , 109 , 103 )" << "#DD6D67";
+    QTest::newRow("rgb percent") << "rgb(100%, 0%, 50%)" << "#FF0080";
+    QTest::newRow("rgba fraction") << "rgba(221,109,103,0.5)" << "#DD6D67";
+    QTest::newRow("hsv") << "hsv(0,255,255)" << "#FF0000";
+    QTest::newRow("hsl") << "hsla(0,0,255,255)" << "#FFFFFF";
+    QTest::newRow("#RRGGBB") << "#DD6D67" << "#DD6D67";
+    QTest::newRow("#RGB") << "#f00" << "#FF0000";
+    QTest::newRow("name") << "red" << "#FF0000";
+    QTest::newRow("out of range") << "rgb(300,0,0)" << grey;
+    QTest::newRow("negative") << "rgb(-1,0,0)" << grey;
+    QTest::newRow("too few") << "rgb(1,2)" << grey;
+    QTest::newRow("unknown function") << "cmyk(1,2,3)" << grey;
+    QTest::newRow("unknown name") << "notacolour" << grey;
+    QTest::newRow("markup") << "rgb(1,2,3)' onmouseover='x" << grey;
+    QTest::newRow("empty") << "" << grey;
+}
+
+void tst_panels_jog::noticeColours()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, shown);
+    m_console->debugToConsole("notice", given);
+    QCOMPARE(lastLine(m_console->console()), QString("notice"));
+    QCOMPARE(lastColor(m_console->console()), shown);
+}
+
 void tst_panels_jog::consoleKeepsLastLines()
 {
     // Empty lines are lines too.
@@ -726,17 +764,44 @@ void tst_panels_jog::shippedCaptionsTranslated()
     }
 }
 
-// Unplugged mid-jog: the click still steps the edit, the failed write closes the link.
+// The rail box lists by text; the shipped files' first item is the linear move.
+void tst_panels_jog::shippedRailBoxStartsLinear()
+{
+    for (const char* file : {"Pelkorn/Angle.xml", "Pelkorn/Cartesian.xml"}) {
+        m_panel->InitControler(globalData::GetResFile(file));
+        auto* box = qobject_cast<QComboBox*>(m_panel->FindWidgetByParamName("slideMode"));
+        QVERIFY(box);
+        QCOMPARE(box->count(), 2);
+        QCOMPARE(box->currentData().toString(), QString("G01 "));
+        QCOMPARE(box->itemData(1).toString(), QString("G00 "));
+    }
+}
+
+// Unplugged mid-jog: a step that does not reach the arm leaves the edit on its pose, both
+// when the write fails and once the link is closed.
 void tst_panels_jog::jogWithArmGone()
 {
     m_panel->InitControler(arm()->GetConfigPanelFile());
-    (*m_sim)->killHard();
-    QTRY_VERIFY(!g_QSerial.IsConnected() || !g_QSerial.sendCommand("?"));
+    // A line whose far end is gone before the link has noticed: the write fails.
+    int master = -1;
+    int slave = -1;
+    char name[256];
+    QVERIFY(::openpty(&master, &slave, name, nullptr, nullptr) == 0);
+    QVERIFY(g_QSerial.Open(QString::fromLocal8Bit(name), 115200));
+    ::close(slave);
+    ::close(master);
     button(*m_panel, "x_inc")->click();
-    button(*m_panel, "x_inc")->click();
-    QCOMPARE(m_panel->GetTextByParamName("px"), QString("2"));
+    QCOMPARE(m_panel->GetTextByParamName("px"), QString("0"));
     QVERIFY(!g_QSerial.IsConnected());
     QCOMPARE(lastColor(m_console->console()), QString("#DD6D67"));
+
+    // Closed: nothing is written, nothing shown.
+    const QString last = lastLine(m_console->console());
+    button(*m_panel, "x_inc")->click();
+    button(*m_panel, "y_dec")->click();
+    QCOMPARE(m_panel->GetTextByParamName("px"), QString("0"));
+    QCOMPARE(m_panel->GetTextByParamName("py"), QString("0"));
+    QCOMPARE(lastLine(m_console->console()), last);
 }
 
 void tst_panels_jog::handFollowing()

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QFontComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -64,6 +65,7 @@ private slots:
     void closedWhileSending();
     void languageChangeRequestsRestart();
     void languageNoKeepsSelection();
+    void windowFontKeptUnlessPicked();
 
 private:
     QStringList since(int from) { return m_sim->receivedSince(from); }
@@ -309,6 +311,30 @@ void tst_panels_settings::languageNoKeepsSelection()
     QCOMPARE(child<QComboBox>(dialog, "comboBoxLanguage")->currentIndex(), 1);
     QCOMPARE(child<QComboBox>(dialog, "comboBoxLanguage")->currentText(), QString::fromUtf8("中文"));
     QCOMPARE(dialog.windowTitle(), QString::fromUtf8("设置"));
+}
+
+// The font box shows what the platform substitutes for a family it lacks; OK keeps the
+// configured family unless the user picked another.
+void tst_panels_settings::windowFontKeptUnlessPicked()
+{
+    const QFont before = QApplication::font();
+    g_Config.m_windowFont = "Arial";
+    QApplication::setFont(QFont(g_Config.m_windowFont)); // as start-up sets it
+    {
+        SettingsDialog dialog;
+        dialog.OnConfirmSettings();
+        QCOMPARE(g_Config.m_windowFont, QString("Arial"));
+    }
+    {
+        SettingsDialog dialog;
+        auto* box = child<QFontComboBox>(dialog, "fontComboBox");
+        const int other = box->findText("DejaVu Serif");
+        QVERIFY(other >= 0);
+        box->setCurrentIndex(other);
+        dialog.OnConfirmSettings();
+        QCOMPARE(g_Config.m_windowFont, QString("DejaVu Serif"));
+    }
+    QApplication::setFont(before);
 }
 
 QTEST_MAIN(tst_panels_settings)
