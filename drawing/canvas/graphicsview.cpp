@@ -319,7 +319,12 @@ void GraphicsView::mousePressEvent(QMouseEvent* event)
 
 void GraphicsView::mouseMoveEvent(QMouseEvent* event)
 {
-    m_tool.mouseMoveEvent(event);
+    QGraphicsItem* item = m_drawingMode ? nullptr : gestureTarget();
+    const bool scaling =
+        item && QGuiApplication::keyboardModifiers() == Qt::ControlModifier && event->buttons() == Qt::LeftButton;
+    // Control-drag scales the selection; the tool would move it.
+    if (!scaling)
+        m_tool.mouseMoveEvent(event);
     if (m_drawingMode) {
         if (event->buttons() == Qt::LeftButton) {
             const QPoint p = event->localPos().toPoint();
@@ -350,7 +355,6 @@ void GraphicsView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
 
-    QGraphicsItem* item = GetSelectedItem();
     if (item) {
         const QPointF c = itemCentre(item);
         const QPointF C = item->mapToScene(c);
@@ -375,19 +379,13 @@ void GraphicsView::mouseMoveEvent(QMouseEvent* event)
                 t.translate(-c.x(), -c.y());
                 item->setTransform(t);
             }
-        } else if (QGuiApplication::keyboardModifiers() == Qt::ControlModifier
-                   && event->buttons() == Qt::LeftButton) {
+        } else if (scaling) {
             stepped = true;
             const float sx = float(std::fabs(M.x() - C.x()) / std::fabs(P.x() - C.x()));
             const float sy = float(std::fabs(M.y() - C.y()) / std::fabs(P.y() - C.y()));
             // A ratio of 0 or without a value would collapse the item for good.
-            if (std::isfinite(sx) && std::isfinite(sy) && sx > 0 && sy > 0) {
-                QTransform t = item->transform();
-                t.translate(c.x(), c.y());
-                t.scale(sx, sy);
-                t.translate(-c.x(), -c.y());
-                item->setTransform(t);
-            }
+            if (std::isfinite(sx) && std::isfinite(sy) && sx > 0 && sy > 0)
+                scaleAboutCentre(item, sx, sy);
         }
         if (stepped)
             m_lastPressPos = M - QPointF(m_originX, m_originY);
@@ -404,14 +402,37 @@ void GraphicsView::mouseReleaseEvent(QMouseEvent* event)
 void GraphicsView::wheelEvent(QWheelEvent* event)
 {
     QGraphicsView::wheelEvent(event);
-    QGraphicsItem* item = GetSelectedItem();
+    QGraphicsItem* item = gestureTarget();
     if (!item)
         return;
-    const double factor = event->angleDelta().y() > 0 ? 1.01 : 0.99;
+    // A horizontal wheel (or tilt) gives only the x delta.
+    const QPoint angle = event->angleDelta();
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    const double factor = delta > 0 ? 1.01 : 0.99;
+    scaleAboutCentre(item, factor, factor);
+}
+
+QGraphicsItem* GraphicsView::gestureTarget()
+{
+    if (QGraphicsItem* item = GetSelectedItem())
+        return item;
+    // The tool's gathering takes its items out of the scene's selection.
+    if (!m_tool.SelectionList().isEmpty())
+        return &m_tool.m_selectionRect;
+    return nullptr;
+}
+
+void GraphicsView::scaleAboutCentre(QGraphicsItem* item, double sx, double sy)
+{
+    if (item == &m_tool.m_selectionRect) {
+        // Through the frame's rectangle, as its handles do, so the handles keep their size.
+        m_tool.scaleSelection(sx, sy);
+        return;
+    }
     const QPointF c = itemCentre(item);
     QTransform t = item->transform();
     t.translate(c.x(), c.y());
-    t.scale(factor, factor);
+    t.scale(sx, sy);
     t.translate(-c.x(), -c.y());
     item->setTransform(t);
 }

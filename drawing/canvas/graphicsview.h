@@ -21,7 +21,8 @@ class QLabel;
 // The drawing canvas. Its scene holds what a run draws: inserted pictures (traced into
 // SVG), text and committed freehand strokes; scene coordinates are view pixels. Draw mode
 // records strokes, edit mode hands the mouse to the selection tool and adds rotate
-// (right-drag), scale (Control-drag) and zoom (wheel) gestures for a selected item.
+// (right-drag), scale (Control-drag) and zoom (wheel) gestures for the selection: the
+// scene's selected item, else what the tool selected, frame and contents together.
 //
 // A run: SyncData -> TransGCode (render, trace, G-code file, read back into m_runList) ->
 // OnTick every 1 ms hands the next due step to the current machine's Draw -> Stop.
@@ -104,6 +105,11 @@ private:
     void updateSentSegment(int k);
     void addItem(QGraphicsItem* item);
     void replaceStrokes(std::vector<StrokePoint> points, const QString& path, int nonFinite);
+    // What rotate, scale and zoom act on: the scene's selected item, else the tool's frame
+    // with the selection in it; null when nothing is selected.
+    QGraphicsItem* gestureTarget();
+    // Scales item about the centre of its bounding rectangle.
+    void scaleAboutCentre(QGraphicsItem* item, double sx, double sy);
     // Centre of item's bounding rectangle, in item and in scene coordinates.
     static QPointF itemCentre(const QGraphicsItem* item);
 
