@@ -165,6 +165,12 @@ void GraphicsView::AddImage(QString path)
         return;
     }
     item->setPos(0, 0);
+    // A picture larger than the canvas would show only its corner, its handles out of reach.
+    const QRectF box = item->boundingRect();
+    if (width() > 0 && height() > 0 && (box.right() > width() || box.bottom() > height())) {
+        const qreal s = std::min(width() / box.right(), height() / box.bottom());
+        item->setTransform(QTransform::fromScale(s, s));
+    }
     addItem(item.release());
 }
 

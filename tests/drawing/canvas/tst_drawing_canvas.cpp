@@ -536,6 +536,40 @@ private slots:
         }
     }
 
+    // A picture larger than the 400 x 300 canvas comes in scaled down to fit, its aspect
+    // kept; one that fits keeps its size.
+    void bigPicturesFit_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSizeF>("shown");
+        QTest::newRow("fits") << QSize(120, 90) << QSizeF(120, 90);
+        QTest::newRow("as large as the canvas") << QSize(400, 300) << QSizeF(400, 300);
+        QTest::newRow("twice as large") << QSize(800, 600) << QSizeF(400, 300);
+        QTest::newRow("too wide") << QSize(1000, 150) << QSizeF(400, 60);
+        QTest::newRow("too tall") << QSize(100, 600) << QSizeF(50, 300);
+        QTest::newRow("a little too wide") << QSize(401, 100) << QSizeF(400, 100 * 400 / 401.0);
+    }
+    void bigPicturesFit()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSizeF, shown);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.svg");
+        QVERIFY(writeFile(path, QString("<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='%2'>"
+                                        "<rect x='0' y='0' width='%1' height='%2' fill='black'/></svg>")
+                                    .arg(size.width())
+                                    .arg(size.height())
+                                    .toUtf8()));
+        m_view->AddImage(path);
+        QGraphicsItem* item = nullptr;
+        for (QGraphicsItem* i : m_view->scene()->items())
+            if (qgraphicsitem_cast<QGraphicsSvgItem*>(i))
+                item = i;
+        QVERIFY(item);
+        const QRectF r = item->sceneBoundingRect();
+        QVERIFY2(near(r, QRectF(QPointF(0, 0), shown)), qPrintable(text(r)));
+    }
+
     // A failed trace never shows the picture traced before it.
     void failedTraceInsertsNothingOld()
     {
