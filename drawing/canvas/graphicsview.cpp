@@ -514,8 +514,12 @@ void GraphicsView::TransGCode()
     bool drawable = false;
     for (QGraphicsItem* item : s->items())
         drawable = drawable || (!m_tool.IsToolItem(item) && item->isVisible());
-    if (!drawable)
-        return; // an empty canvas: nothing to trace
+    if (!drawable) {
+        // An empty canvas: nothing to trace, and no earlier run's files stay behind.
+        QFile::remove(runSvgPath());
+        QFile::remove(runGCodePath());
+        return;
+    }
 
     m_tool.DetachGraphicsScene();
     const QRectF rect = s->sceneRect();

@@ -209,6 +209,9 @@ private slots:
         for (float bad : {0.f, -1.f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
             QVERIFY2(!usableDrawSpeed(bad), qPrintable(QString::number(bad)));
         GCodeStruct a, b;
+        // A default step's texts are empty, not null.
+        QVERIFY(!a.line.isNull() && a.line.isEmpty());
+        QVERIFY(!a.gWord.isNull() && a.gWord.isEmpty());
         a.rx = 120;
         a.ry = 80;
         b.rx = 123;
