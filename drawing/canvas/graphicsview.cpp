@@ -60,6 +60,15 @@ GraphicsView::GraphicsView(QWidget* parent) : QGraphicsView(parent)
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &GraphicsView::OnTick);
     connect(&g_QSerial, &QSerial::sigMessage, this, &GraphicsView::onSerialMessage);
+    // A reply may release the arm: offer the next step then rather than at the next tick.
+    // Queued, so that the machine has parsed the reply first.
+    connect(
+        &g_QSerial, &QSerial::sigMessage, this,
+        [this](int kind, const QString&) {
+            if (kind == SerialMsgReceived && m_timer.isActive())
+                OnTick();
+        },
+        Qt::QueuedConnection);
 
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -486,7 +495,7 @@ void GraphicsView::SyncData()
     m_timer.start(1);
     emit syncDrawing(true);
     m_sendIndex = 0;
-    m_lastSendTime = m_clock.elapsed() + 3000;
+    m_lastSendTime = m_clock.nsecsElapsed() + qint64(3000) * 1000 * 1000;
     m_modePending = false;
 
     if (m_runList.empty()) {
@@ -611,16 +620,18 @@ void GraphicsView::OnTick()
     }
     QArm* arm = g_GlobalData.GetCurMachine();
     const GCodeStruct& step = m_runList[std::size_t(i)];
+    // The step's due moment: distance over speed after the previous step's due moment. A
+    // step that waited for the arm leaves when the arm is free, and the clock keeps its beat.
+    qint64 due = m_lastSendTime;
     if (i > 0) {
         const float d = RunSteps::stepDistance(m_runList[std::size_t(i - 1)], step);
-        const qint64 now = m_clock.elapsed();
-        if (!RunSteps::stepDue(now - m_lastSendTime, speed, d))
+        const qint64 now = m_clock.nsecsElapsed();
+        if (!RunSteps::stepDue(double(now - m_lastSendTime) / 1e6, speed, d))
             return;
-        m_lastSendTime = now;
-        updateSentSegment(i);
+        due = m_lastSendTime + qint64(std::ceil(RunSteps::stepInterval(speed, d) * 1e6));
     }
     if (!arm || !arm->Draw(step.rx, step.ry, step.rz, step.type))
-        return;
+        return; // still awaiting the reply to the last step: offered again at the reply or tick
     if (!arm->m_drawRefusal.isEmpty()) {
         // Nothing went out, so no reply will release the arm.
         const QString why = arm->m_drawRefusal;
@@ -629,6 +640,7 @@ void GraphicsView::OnTick()
         return;
     }
     m_modePending = false;
+    m_lastSendTime = due;
     m_sendIndex = i + 1;
     updateSentSegment(i);
 }

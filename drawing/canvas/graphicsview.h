@@ -25,7 +25,8 @@ class QLabel;
 // scene's selected item, else what the tool selected, frame and contents together.
 //
 // A run: SyncData -> TransGCode (render, trace, G-code file, read back into m_runList) ->
-// OnTick every 1 ms hands the next due step to the current machine's Draw -> Stop.
+// OnTick (every 1 ms, and whenever a reply arrives) hands the next due step to the
+// current machine's Draw -> Stop.
 // A run ends on Stop, at the end of the list, when the link closes, on an error reply, on
 // a step the machine refuses to send or on a speed it cannot pace by; every end emits
 // syncDrawing(false), and ends that the user did not ask for also emit notice().
@@ -68,7 +69,8 @@ public:
     std::vector<GCodeStruct> m_runList;
     QPoint m_lastMousePos;
     QPointF m_lastPressPos;
-    // Monotonic: milliseconds on m_clock at which pacing last restarted.
+    // Monotonic: nanoseconds on m_clock of the last accepted step's due moment (at the
+    // start: three seconds after it), from which the next step's interval is measured.
     qint64 m_lastSendTime = 0;
     QLabel* m_debugLabel = nullptr;
     QTimer m_timer;
