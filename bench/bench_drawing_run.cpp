@@ -210,11 +210,17 @@ std::map<int, double>& streamerRates()
     return rates;
 }
 
+// of_latency_rate: against one step per latency; of_reachable: against one step per
+// latency plus the streamer's round trip without latency (the line and the simulator's
+// own time), once that is measured.
 void rateCounters(benchmark::State& state, int latencyMs, double rate)
 {
     state.counters["steps_per_s"] = rate;
-    if (latencyMs > 0)
-        state.counters["of_latency_rate"] = rate / (1000.0 / latencyMs);
+    if (latencyMs <= 0)
+        return;
+    state.counters["of_latency_rate"] = rate / (1000.0 / latencyMs);
+    if (streamerRates().count(0))
+        state.counters["of_reachable"] = rate / (1000.0 / (latencyMs + 1000.0 / streamerRates()[0]));
 }
 
 // A plain send-and-wait streamer on the same pty and simulator: writes a step's line,
