@@ -69,8 +69,8 @@ public:
     std::vector<GCodeStruct> m_runList;
     QPoint m_lastMousePos;
     QPointF m_lastPressPos;
-    // Monotonic: nanoseconds on m_clock of the last accepted step's due moment (at the
-    // start: three seconds after it), from which the next step's interval is measured.
+    // Monotonic: nanoseconds on m_clock of the last accepted step's due moment, from which
+    // the next step's interval is measured; at the start, the start plus three seconds.
     qint64 m_lastSendTime = 0;
     QLabel* m_debugLabel = nullptr;
     QTimer m_timer;
