@@ -60,6 +60,15 @@ GraphicsView::GraphicsView(QWidget* parent) : QGraphicsView(parent)
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &GraphicsView::OnTick);
     connect(&g_QSerial, &QSerial::sigMessage, this, &GraphicsView::onSerialMessage);
+    // A reply may release the arm: offer the next step then rather than at the next tick.
+    // Queued, so that the machine has parsed the reply first.
+    connect(
+        &g_QSerial, &QSerial::sigMessage, this,
+        [this](int kind, const QString&) {
+            if (kind == SerialMsgReceived && m_timer.isActive())
+                OnTick();
+        },
+        Qt::QueuedConnection);
 
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -165,6 +174,12 @@ void GraphicsView::AddImage(QString path)
         return;
     }
     item->setPos(0, 0);
+    // A picture larger than the canvas would show only its corner, its handles out of reach.
+    const QRectF box = item->boundingRect();
+    if (width() > 0 && height() > 0 && (box.right() > width() || box.bottom() > height())) {
+        const qreal s = std::min(width() / box.right(), height() / box.bottom());
+        item->setTransform(QTransform::fromScale(s, s));
+    }
     addItem(item.release());
 }
 
@@ -319,7 +334,12 @@ void GraphicsView::mousePressEvent(QMouseEvent* event)
 
 void GraphicsView::mouseMoveEvent(QMouseEvent* event)
 {
-    m_tool.mouseMoveEvent(event);
+    QGraphicsItem* item = m_drawingMode ? nullptr : gestureTarget();
+    const bool scaling =
+        item && QGuiApplication::keyboardModifiers() == Qt::ControlModifier && event->buttons() == Qt::LeftButton;
+    // Control-drag scales the selection; the tool would move it.
+    if (!scaling)
+        m_tool.mouseMoveEvent(event);
     if (m_drawingMode) {
         if (event->buttons() == Qt::LeftButton) {
             const QPoint p = event->localPos().toPoint();
@@ -350,7 +370,6 @@ void GraphicsView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
 
-    QGraphicsItem* item = GetSelectedItem();
     if (item) {
         const QPointF c = itemCentre(item);
         const QPointF C = item->mapToScene(c);
@@ -375,19 +394,13 @@ void GraphicsView::mouseMoveEvent(QMouseEvent* event)
                 t.translate(-c.x(), -c.y());
                 item->setTransform(t);
             }
-        } else if (QGuiApplication::keyboardModifiers() == Qt::ControlModifier
-                   && event->buttons() == Qt::LeftButton) {
+        } else if (scaling) {
             stepped = true;
             const float sx = float(std::fabs(M.x() - C.x()) / std::fabs(P.x() - C.x()));
             const float sy = float(std::fabs(M.y() - C.y()) / std::fabs(P.y() - C.y()));
             // A ratio of 0 or without a value would collapse the item for good.
-            if (std::isfinite(sx) && std::isfinite(sy) && sx > 0 && sy > 0) {
-                QTransform t = item->transform();
-                t.translate(c.x(), c.y());
-                t.scale(sx, sy);
-                t.translate(-c.x(), -c.y());
-                item->setTransform(t);
-            }
+            if (std::isfinite(sx) && std::isfinite(sy) && sx > 0 && sy > 0)
+                scaleAboutCentre(item, sx, sy);
         }
         if (stepped)
             m_lastPressPos = M - QPointF(m_originX, m_originY);
@@ -404,14 +417,37 @@ void GraphicsView::mouseReleaseEvent(QMouseEvent* event)
 void GraphicsView::wheelEvent(QWheelEvent* event)
 {
     QGraphicsView::wheelEvent(event);
-    QGraphicsItem* item = GetSelectedItem();
+    QGraphicsItem* item = gestureTarget();
     if (!item)
         return;
-    const double factor = event->angleDelta().y() > 0 ? 1.01 : 0.99;
+    // A horizontal wheel (or tilt) gives only the x delta.
+    const QPoint angle = event->angleDelta();
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    const double factor = delta > 0 ? 1.01 : 0.99;
+    scaleAboutCentre(item, factor, factor);
+}
+
+QGraphicsItem* GraphicsView::gestureTarget()
+{
+    if (QGraphicsItem* item = GetSelectedItem())
+        return item;
+    // The tool's gathering takes its items out of the scene's selection.
+    if (!m_tool.SelectionList().isEmpty())
+        return &m_tool.m_selectionRect;
+    return nullptr;
+}
+
+void GraphicsView::scaleAboutCentre(QGraphicsItem* item, double sx, double sy)
+{
+    if (item == &m_tool.m_selectionRect) {
+        // Through the frame's rectangle, as its handles do, so the handles keep their size.
+        m_tool.scaleSelection(sx, sy);
+        return;
+    }
     const QPointF c = itemCentre(item);
     QTransform t = item->transform();
     t.translate(c.x(), c.y());
-    t.scale(factor, factor);
+    t.scale(sx, sy);
     t.translate(-c.x(), -c.y());
     item->setTransform(t);
 }
@@ -459,7 +495,7 @@ void GraphicsView::SyncData()
     m_timer.start(1);
     emit syncDrawing(true);
     m_sendIndex = 0;
-    m_lastSendTime = m_clock.elapsed() + 3000;
+    m_lastSendTime = m_clock.nsecsElapsed() + qint64(3000) * 1000 * 1000;
     m_modePending = false;
 
     if (m_runList.empty()) {
@@ -487,8 +523,12 @@ void GraphicsView::TransGCode()
     bool drawable = false;
     for (QGraphicsItem* item : s->items())
         drawable = drawable || (!m_tool.IsToolItem(item) && item->isVisible());
-    if (!drawable)
-        return; // an empty canvas: nothing to trace
+    if (!drawable) {
+        // An empty canvas: nothing to trace, and no earlier run's files stay behind.
+        QFile::remove(runSvgPath());
+        QFile::remove(runGCodePath());
+        return;
+    }
 
     m_tool.DetachGraphicsScene();
     const QRectF rect = s->sceneRect();
@@ -580,16 +620,18 @@ void GraphicsView::OnTick()
     }
     QArm* arm = g_GlobalData.GetCurMachine();
     const GCodeStruct& step = m_runList[std::size_t(i)];
+    // The step's due moment: distance over speed after the previous step's due moment. A
+    // step that waited for the arm leaves when the arm is free, and the clock keeps its beat.
+    qint64 due = m_lastSendTime;
     if (i > 0) {
         const float d = RunSteps::stepDistance(m_runList[std::size_t(i - 1)], step);
-        const qint64 now = m_clock.elapsed();
-        if (!RunSteps::stepDue(now - m_lastSendTime, speed, d))
+        const qint64 now = m_clock.nsecsElapsed();
+        if (!RunSteps::stepDue(double(now - m_lastSendTime) / 1e6, speed, d))
             return;
-        m_lastSendTime = now;
-        updateSentSegment(i);
+        due = m_lastSendTime + qint64(std::ceil(RunSteps::stepInterval(speed, d) * 1e6));
     }
     if (!arm || !arm->Draw(step.rx, step.ry, step.rz, step.type))
-        return;
+        return; // still awaiting the reply to the last step: offered again at the reply or tick
     if (!arm->m_drawRefusal.isEmpty()) {
         // Nothing went out, so no reply will release the arm.
         const QString why = arm->m_drawRefusal;
@@ -598,6 +640,7 @@ void GraphicsView::OnTick()
         return;
     }
     m_modePending = false;
+    m_lastSendTime = due;
     m_sendIndex = i + 1;
     updateSentSegment(i);
 }

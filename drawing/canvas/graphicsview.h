@@ -21,10 +21,12 @@ class QLabel;
 // The drawing canvas. Its scene holds what a run draws: inserted pictures (traced into
 // SVG), text and committed freehand strokes; scene coordinates are view pixels. Draw mode
 // records strokes, edit mode hands the mouse to the selection tool and adds rotate
-// (right-drag), scale (Control-drag) and zoom (wheel) gestures for a selected item.
+// (right-drag), scale (Control-drag) and zoom (wheel) gestures for the selection: the
+// scene's selected item, else what the tool selected, frame and contents together.
 //
 // A run: SyncData -> TransGCode (render, trace, G-code file, read back into m_runList) ->
-// OnTick every 1 ms hands the next due step to the current machine's Draw -> Stop.
+// OnTick (every 1 ms, and whenever a reply arrives) hands the next due step to the
+// current machine's Draw -> Stop.
 // A run ends on Stop, at the end of the list, when the link closes, on an error reply, on
 // a step the machine refuses to send or on a speed it cannot pace by; every end emits
 // syncDrawing(false), and ends that the user did not ask for also emit notice().
@@ -67,7 +69,8 @@ public:
     std::vector<GCodeStruct> m_runList;
     QPoint m_lastMousePos;
     QPointF m_lastPressPos;
-    // Monotonic: milliseconds on m_clock at which pacing last restarted.
+    // Monotonic: nanoseconds on m_clock of the last accepted step's due moment, from which
+    // the next step's interval is measured; at the start, the start plus three seconds.
     qint64 m_lastSendTime = 0;
     QLabel* m_debugLabel = nullptr;
     QTimer m_timer;
@@ -104,6 +107,11 @@ private:
     void updateSentSegment(int k);
     void addItem(QGraphicsItem* item);
     void replaceStrokes(std::vector<StrokePoint> points, const QString& path, int nonFinite);
+    // What rotate, scale and zoom act on: the scene's selected item, else the tool's frame
+    // with the selection in it; null when nothing is selected.
+    QGraphicsItem* gestureTarget();
+    // Scales item about the centre of its bounding rectangle.
+    void scaleAboutCentre(QGraphicsItem* item, double sx, double sy);
     // Centre of item's bounding rectangle, in item and in scene coordinates.
     static QPointF itemCentre(const QGraphicsItem* item);
 

@@ -189,6 +189,18 @@ void GraphicTool::updateSelection(int tag, QRectF rect, int angle)
     m_selectionRect.rectChanged();
 }
 
+void GraphicTool::scaleSelection(double sx, double sy)
+{
+    const QRectF r = m_selectionRect.rect();
+    // A frame without area has no contents to scale, and rectChanged leaves them alone.
+    if (r.width() == 0 || r.height() == 0)
+        return;
+    const QPointF c = r.center();
+    const double w = r.width() * sx, h = r.height() * sy;
+    m_selectionRect.setRect(QRectF(c.x() - w / 2, c.y() - h / 2, w, h));
+    m_selectionRect.rectChanged();
+}
+
 bool GraphicTool::IsToolItem(const QGraphicsItem* item) const
 {
     if (!item)

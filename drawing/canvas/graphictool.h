@@ -37,6 +37,9 @@ public:
     // Applies a handle drag: tag 9 turns the frame to angle degrees, the others give it rect.
     void updateSelection(int tag, QRectF rect, int angle);
 
+    // Scales the frame's rectangle about its centre by (sx, sy) and the contents with it.
+    void scaleSelection(double sx, double sy);
+
     bool IsToolItem(const QGraphicsItem* item) const;
     QList<QGraphicsItem*> SelectionList() const;
 

@@ -6,8 +6,9 @@
 // pixels and its target in drawing coordinates (the coordinates QArm::Draw takes).
 struct GCodeStruct
 {
-    QString line;  // the file line as read, line end included; kept, nothing reads it
-    QString gWord; // the line's last token beginning with "G"; kept
+    // Both texts start empty, not null.
+    QString line = QStringLiteral("");  // the file line as read, line end included; kept, nothing reads it
+    QString gWord = QStringLiteral(""); // the line's last token beginning with "G"; kept
     float x = 0;   // picture pixels, origin top left, y down
     float y = 0;
     float z = 0;   // pen height: 0 down, above 0 up

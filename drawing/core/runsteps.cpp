@@ -133,9 +133,14 @@ float stepDistance(const GCodeStruct& from, const GCodeStruct& to)
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-bool stepDue(qint64 elapsedMs, float speed, float distance)
+bool stepDue(double elapsedMs, float speed, float distance)
 {
-    return float(elapsedMs) * speed > distance;
+    return elapsedMs * double(speed) > double(distance);
+}
+
+double stepInterval(float speed, float distance)
+{
+    return double(distance) / double(speed);
 }
 
 bool usableDrawSpeed(float speed)

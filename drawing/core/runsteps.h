@@ -40,9 +40,13 @@ GCodeReadResult readGCodeFile(const QString& path, float viewWidth, float viewHe
 // Straight-line distance of the drawing targets of two steps.
 float stepDistance(const GCodeStruct& from, const GCodeStruct& to);
 
-// The pacing rule: a step is due once the whole milliseconds since the clock restarted,
-// times the speed in drawing units per millisecond, exceed the distance to travel.
-bool stepDue(qint64 elapsedMs, float speed, float distance);
+// The pacing rule: a step is due once the milliseconds (fractions included) since the
+// previous step's due moment, times the speed in drawing units per millisecond, exceed
+// the distance to travel.
+bool stepDue(double elapsedMs, float speed, float distance);
+
+// Milliseconds a step of distance takes at speed: distance over speed.
+double stepInterval(float speed, float distance);
 
 // A speed the pacing can use: finite and above 0.
 bool usableDrawSpeed(float speed);

@@ -359,6 +359,83 @@ private slots:
         QVERIFY(!item->sceneBoundingRect().isEmpty());
     }
 
+    // What the user selects by clicking or with the band goes into the tool's frame, not the
+    // scene's selection: each gesture, started with a press on the selection, turns, scales
+    // or zooms frame and contents together about the frame's centre, and Control-drag
+    // scales instead of moving. The items keep what the gesture did once released.
+    void gesturesOnTheToolsSelection_data()
+    {
+        QTest::addColumn<bool>("band");
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QRectF>("expected");
+        // Click: one 40 x 40 item, centre (120, 120). Band: two of them side by side, the
+        // frame's centre (150, 120).
+        // Ten notches: 1 % each, cumulatively.
+        const double f = std::pow(1.01, 10), up = 40 * f, down = 40 * std::pow(0.99, 10);
+        QTest::newRow("click, right-drag a quarter turn") << false << "rotate" << QPoint(135, 120) << QPoint(120, 135)
+                                                          << QRectF(100, 100, 40, 40);
+        QTest::newRow("click, Control-drag twice as far") << false << "scale" << QPoint(135, 130) << QPoint(150, 140)
+                                                          << QRectF(80, 80, 80, 80);
+        QTest::newRow("click, wheel up") << false << "wheel" << QPoint(0, 120) << QPoint()
+                                         << QRectF(120 - up / 2, 120 - up / 2, up, up);
+        QTest::newRow("click, wheel down") << false << "wheel" << QPoint(0, -120) << QPoint()
+                                           << QRectF(120 - down / 2, 120 - down / 2, down, down);
+        QTest::newRow("click, horizontal wheel") << false << "wheel" << QPoint(120, 0) << QPoint()
+                                                 << QRectF(120 - up / 2, 120 - up / 2, up, up);
+        QTest::newRow("band, right-drag a quarter turn") << true << "rotate" << QPoint(185, 120) << QPoint(150, 155)
+                                                         << QRectF(130, 70, 40, 100);
+        QTest::newRow("band, Control-drag twice as far") << true << "scale" << QPoint(180, 130) << QPoint(210, 140)
+                                                         << QRectF(50, 80, 200, 80);
+        QTest::newRow("band, wheel up") << true << "wheel" << QPoint(0, 120) << QPoint()
+                                        << QRectF(150 - 50 * f, 120 - 20 * f, 100 * f, 40 * f);
+    }
+    void gesturesOnTheToolsSelection()
+    {
+        QFETCH(bool, band);
+        QFETCH(QString, gesture);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(QRectF, expected);
+        QList<QGraphicsRectItem*> items{addRect({100, 100, 40, 40})};
+        if (band) {
+            items << addRect({160, 100, 40, 40});
+            press({90, 90});
+            move({150, 120});
+            move({210, 150});
+            release({210, 150});
+        } else {
+            press({120, 120});
+            release({120, 120});
+        }
+        QCOMPARE(m_view->m_tool.SelectionList().size(), items.size());
+        QVERIFY(m_view->scene()->selectedItems().isEmpty());
+
+        if (gesture == "rotate") {
+            QTest::mousePress(window(), Qt::RightButton, Qt::NoModifier, from);
+            QTest::mouseMove(window(), to);
+            QTest::mouseRelease(window(), Qt::RightButton, Qt::NoModifier, to);
+        } else if (gesture == "scale") {
+            QTest::mousePress(window(), Qt::LeftButton, Qt::ControlModifier, from);
+            QTest::mouseEvent(QTest::MouseMove, window(), Qt::NoButton, Qt::ControlModifier, (from + to) / 2);
+            QTest::mouseEvent(QTest::MouseMove, window(), Qt::NoButton, Qt::ControlModifier, to);
+            QTest::mouseRelease(window(), Qt::LeftButton, Qt::ControlModifier, to);
+        } else {
+            for (int i = 0; i < 10; ++i)
+                wheel(from);
+        }
+        QCOMPARE(m_view->m_tool.SelectionList().size(), items.size());
+        m_view->m_tool.emptySelection();
+        QRectF shown;
+        for (QGraphicsRectItem* item : items)
+            shown |= item->sceneBoundingRect();
+        // Within a pixel: the frame's contents fill its outline, half its pen included.
+        QVERIFY2(near(shown, expected, 1), qPrintable(text(shown) + " instead of " + text(expected)));
+        if (gesture == "rotate")
+            QVERIFY(std::fabs(items.first()->sceneTransform().m12() - 1) < 1e-5); // +90 degrees
+    }
+
     void gesturesWithoutSelection()
     {
         QGraphicsRectItem* item = addRect({100, 100, 40, 40});
@@ -459,6 +536,40 @@ private slots:
         }
     }
 
+    // A picture larger than the 400 x 300 canvas comes in scaled down to fit, its aspect
+    // kept; one that fits keeps its size.
+    void bigPicturesFit_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSizeF>("shown");
+        QTest::newRow("fits") << QSize(120, 90) << QSizeF(120, 90);
+        QTest::newRow("as large as the canvas") << QSize(400, 300) << QSizeF(400, 300);
+        QTest::newRow("twice as large") << QSize(800, 600) << QSizeF(400, 300);
+        QTest::newRow("too wide") << QSize(1000, 150) << QSizeF(400, 60);
+        QTest::newRow("too tall") << QSize(100, 600) << QSizeF(50, 300);
+        QTest::newRow("a little too wide") << QSize(401, 100) << QSizeF(400, 100 * 400 / 401.0);
+    }
+    void bigPicturesFit()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSizeF, shown);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.svg");
+        QVERIFY(writeFile(path, QString("<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='%2'>"
+                                        "<rect x='0' y='0' width='%1' height='%2' fill='black'/></svg>")
+                                    .arg(size.width())
+                                    .arg(size.height())
+                                    .toUtf8()));
+        m_view->AddImage(path);
+        QGraphicsItem* item = nullptr;
+        for (QGraphicsItem* i : m_view->scene()->items())
+            if (qgraphicsitem_cast<QGraphicsSvgItem*>(i))
+                item = i;
+        QVERIFY(item);
+        const QRectF r = item->sceneBoundingRect();
+        QVERIFY2(near(r, QRectF(QPointF(0, 0), shown)), qPrintable(text(r)));
+    }
+
     // A failed trace never shows the picture traced before it.
     void failedTraceInsertsNothingOld()
     {
@@ -528,9 +639,10 @@ private:
     void press(QPoint p) { QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, p); }
     void move(QPoint p) { QTest::mouseMove(window(), p); }
     void release(QPoint p) { QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, p); }
-    void wheel(int delta)
+    void wheel(int delta) { wheel(QPoint(0, delta)); }
+    void wheel(QPoint angle)
     {
-        QWheelEvent e(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+        QWheelEvent e(QPointF(10, 10), QPointF(10, 10), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
         QApplication::sendEvent(m_view->viewport(), &e);
     }

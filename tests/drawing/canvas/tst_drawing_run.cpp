@@ -340,6 +340,9 @@ private slots:
         showView(view);
         if (what != 0)
             addSquare(view);
+        else
+            for (const QString& path : {GraphicsView::runSvgPath(), GraphicsView::runGCodePath()})
+                QVERIFY(writeFile(path, "an earlier run's file"));
         if (what == 1)
             g_Config.m_drawSpeed = 0;
         if (what == 2)
@@ -366,6 +369,9 @@ private slots:
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices.at(0).at(0).toString().contains(message), qPrintable(notices.at(0).at(0).toString()));
         QCOMPARE(m_arm->m_state, int(ArmIdle));
+        if (what == 0) // no earlier run's files are left as this run's
+            for (const QString& path : {GraphicsView::runSvgPath(), GraphicsView::runGCodePath()})
+                QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
         const QStringList got = commands(1000, 300);
         QVERIFY2(got.size() <= 1, qPrintable(got.join('|')));
         if (!got.isEmpty())

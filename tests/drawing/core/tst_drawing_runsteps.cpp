@@ -184,20 +184,22 @@ private slots:
 
     void pacing_data()
     {
-        QTest::addColumn<qint64>("elapsed");
+        QTest::addColumn<double>("elapsed");
         QTest::addColumn<float>("speed");
         QTest::addColumn<float>("distance");
         QTest::addColumn<bool>("due");
-        QTest::newRow("just short") << qint64(10) << 1.f << 10.f << false;
-        QTest::newRow("just past") << qint64(11) << 1.f << 10.f << true;
-        QTest::newRow("slow speed") << qint64(199) << 0.05f << 10.f << false;
-        QTest::newRow("zero distance at once") << qint64(1) << 0.05f << 0.f << true;
-        QTest::newRow("zero distance, no time") << qint64(0) << 1.f << 0.f << false;
-        QTest::newRow("before the start delay ends") << qint64(-2990) << 1.f << 0.f << false;
+        QTest::newRow("just short") << 10.0 << 1.f << 10.f << false;
+        QTest::newRow("just past") << 10.001 << 1.f << 10.f << true;
+        QTest::newRow("below a millisecond") << 0.25 << 1.f << 0.2f << true;
+        QTest::newRow("below a millisecond, short") << 0.15 << 1.f << 0.2f << false;
+        QTest::newRow("slow speed") << 199.0 << 0.05f << 10.f << false;
+        QTest::newRow("zero distance at once") << 0.001 << 0.05f << 0.f << true;
+        QTest::newRow("zero distance, no time") << 0.0 << 1.f << 0.f << false;
+        QTest::newRow("before the start delay ends") << -2990.0 << 1.f << 0.f << false;
     }
     void pacing()
     {
-        QFETCH(qint64, elapsed);
+        QFETCH(double, elapsed);
         QFETCH(float, speed);
         QFETCH(float, distance);
         QTEST(stepDue(elapsed, speed, distance), "due");
@@ -209,12 +211,16 @@ private slots:
         for (float bad : {0.f, -1.f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
             QVERIFY2(!usableDrawSpeed(bad), qPrintable(QString::number(bad)));
         GCodeStruct a, b;
+        // A default step's texts are empty, not null.
+        QVERIFY(!a.line.isNull() && a.line.isEmpty());
+        QVERIFY(!a.gWord.isNull() && a.gWord.isEmpty());
         a.rx = 120;
         a.ry = 80;
         b.rx = 123;
         b.ry = 84;
         b.rz = 12;
         QCOMPARE(stepDistance(a, b), 13.f);
+        QCOMPARE(stepInterval(0.05f, 13.f), 13.0 / double(0.05f));
     }
 };
 
