@@ -32,20 +32,30 @@ inline void layOutRuntime()
     const QString src = QStringLiteral(DRAVIK_SOURCE_DIR "/runtime/res");
     const QString dst = testsupport::appDir() + QStringLiteral("/res");
     QDir(dst).removeRecursively();
-    QDirIterator it(src, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = dst + QLatin1Char('/') + QDir(src).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(file, target);
-    }
+    const auto copyTree = [&](const QString& from, const QString& to) {
+        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            QFile::copy(file, target);
+        }
+    };
+    copyTree(src, dst);
+    // The Blockly library the build lays beside the pages, so that a shown Blockly page starts
+    // instead of raising its load-failure box at a moment no test expects.
+    for (const char* page : {"blockly", "blockly_zh_cn"})
+        copyTree(QStringLiteral(DRAVIK_APP_DIR "/res/") + QLatin1String(page), dst + QLatin1Char('/') + QLatin1String(page));
     g_Config.load();
     g_GlobalData.LoadMachineConfig(globalData::GetResFile(QStringLiteral("config_m.xml")));
 }
 
 // Runs action; a modal dialog it opens is handed to answer (which must close it). Returns
 // the class name of the dialog, or an empty string when none opened.
-inline QString withModal(const std::function<void()>& action, const std::function<void(QWidget*)>& answer)
+// expectMs: how long to wait after the action for a box that opens later (a key that a web
+// view hands back arrives through its page, after the action has returned).
+inline QString withModal(const std::function<void()>& action, const std::function<void(QWidget*)>& answer,
+                         int expectMs = 0)
 {
     QString seen;
     QTimer timer;
@@ -60,7 +70,9 @@ inline QString withModal(const std::function<void()>& action, const std::functio
     });
     timer.start();
     action();
-    // A dialog that opens later than the action returns is not one of its own.
+    if (expectMs > 0)
+        QTest::qWaitFor([&] { return !seen.isEmpty(); }, expectMs);
+    // A dialog that opens later than that is not one of its own.
     timer.stop();
     return seen;
 }

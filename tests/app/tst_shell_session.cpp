@@ -195,7 +195,7 @@ private slots:
             plain->setPlainText("print(1)\nprint(2)");
 
         const QString seen = withModal([&] { QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier); QTest::qWait(50); },
-                                       rejectModal);
+                                       rejectModal, textField ? 0 : 5000);
         QCOMPARE(seen, textField ? QString() : QString("AboutDialog"));
         if (edit)
             QCOMPARE(edit->selectedText(), QString("M21 G90"));
@@ -210,7 +210,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
             target->setFocus(Qt::MouseFocusReason);
             const QString opened = withModal([&] { QTest::keyClick(target, key.first, Qt::ControlModifier); QTest::qWait(50); },
-                                             rejectModal);
+                                             rejectModal, 5000);
             QCOMPARE(opened, key.second);
         }
         // Ctrl+R sets the window's own sheet, wherever the focus is (the web view would
@@ -220,7 +220,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         target->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(target, Qt::Key_R, Qt::ControlModifier);
-        QCOMPARE(m_window->styleSheet(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->styleSheet(), QString(), 5000);
     }
 
     // The system lists a built-in port first and an adapter (the simulator behind a
