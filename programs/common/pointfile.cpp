@@ -143,6 +143,11 @@ QString cellText(float value)
     return QString::asprintf("%0.2f", value);
 }
 
+bool accessoryMoves(const QString& value, const QString& speed)
+{
+    return !value.trimmed().isEmpty() && !speed.trimmed().isEmpty();
+}
+
 QString withSuffix(const QString& path)
 {
     return path.contains(QLatin1String(".kvd")) ? path : path + QStringLiteral(".kvd");

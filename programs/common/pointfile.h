@@ -53,6 +53,11 @@ float limitCell(int column, float value);
 // The cell text of a limited value, "%0.2f".
 QString cellText(float value);
 
+// Whether a row's accessory moves: only when both its move value and its speed box are
+// filled in. A rail or conveyor row whose boxes are empty (as a new row's are) has no
+// accessory move; the teach run and the Blockly import both read a row so.
+bool accessoryMoves(const QString& value, const QString& speed);
+
 // A Save As name: ".kvd" appended unless the path holds it anywhere.
 QString withSuffix(const QString& path);
 
