@@ -54,7 +54,7 @@ QStringList splitLine(const QByteArray& raw)
 
 HeaderCheck checkHeader(const QStringList& fields, const QString& machine)
 {
-    if (fields.size() != 2)
+    if (!isHeader(fields))
         return HeaderCheck::Malformed;
     const QStringList name = fields[0].trimmed().split(QLatin1Char(':'));
     if (name.size() != 2)

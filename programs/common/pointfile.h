@@ -32,6 +32,12 @@ QString rowLine(const ST_PointInfo& point);
 // One raw line as read: decoded up to its first NUL byte, trimmed, split at ",".
 QStringList splitLine(const QByteArray& raw);
 
+// Whether a line is the header: two fields. Rows have 11 to 14.
+inline bool isHeader(const QStringList& fields)
+{
+    return fields.size() == 2;
+}
+
 enum class HeaderCheck {
     Accepted,
     Malformed,    // not "machine:<name>,version:<n>": the load stops silently

@@ -326,7 +326,7 @@ bool WndTeach::LoadFile(QString path)
     QByteArray raw;
     while (reader.next(raw)) {
         const QStringList fields = pointfile::splitLine(raw);
-        if (fields.size() == 2) {
+        if (pointfile::isHeader(fields)) {
             const pointfile::HeaderCheck check = pointfile::checkHeader(fields, arm->m_name);
             if (check == pointfile::HeaderCheck::Accepted)
                 continue;
