@@ -313,7 +313,10 @@ bool WndTeach::LoadFile(QString path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    OnBtnNew();
+    // The headers are checked before the table is touched: a file that fails keeps it.
+    if (!checkHeaders(file, arm->m_name) || !file.seek(0))
+        return false;
+    clearTable();
 
     QTableWidgetEx* table = ui->tableWidget;
     // Fitting column 0 to its contents on every new row walks every row: fit it once at the end.
@@ -356,6 +359,31 @@ bool WndTeach::LoadFile(QString path)
     return complete;
 }
 
+bool WndTeach::checkHeaders(QFile& file, const QString& machine)
+{
+    pointfile::LineReader reader(&file);
+    QByteArray raw;
+    while (reader.next(raw)) {
+        // Only a line of one comma can be a header (GBK has no "," inside a character).
+        const int nul = raw.indexOf('\0');
+        if ((nul < 0 ? raw : raw.left(nul)).count(',') != 1)
+            continue;
+        switch (pointfile::checkHeader(pointfile::splitLine(raw), machine)) {
+        case pointfile::HeaderCheck::Accepted:
+            continue;
+        case pointfile::HeaderCheck::OtherMachine:
+            information(tr("device is not compatible"));
+            return false;
+        case pointfile::HeaderCheck::OldVersion:
+            information(tr("version is not compatible"));
+            return false;
+        case pointfile::HeaderCheck::Malformed:
+            return false;
+        }
+    }
+    return true;
+}
+
 bool WndTeach::SaveFile(QString path)
 {
     QArm* arm = g_GlobalData.GetCurMachine();
@@ -376,6 +404,11 @@ void WndTeach::OnBtnNew()
         information(tr("running,stop first"));
         return;
     }
+    clearTable();
+}
+
+void WndTeach::clearTable()
+{
     QTableWidgetEx* table = ui->tableWidget;
     for (int row = 0; row < table->rowCount(); ++row) {
         table->removeCellWidget(row, kColTrigger);

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QAction;
+class QFile;
 class QComboBoxEx;
 class QDoubleValidatorEx;
 class QMenu;
@@ -108,6 +109,10 @@ private:
     };
 
     void information(const QString& text);
+    // New without its question: the table, the file name and the editors reset.
+    void clearTable();
+    // Every header of the file names this machine and a version from 1.0; says why not.
+    bool checkHeaders(QFile& file, const QString& machine);
     void startPass();
     // The step or pass end that waits, once the previous command is answered or failed.
     void resumeWaiting();

@@ -9,6 +9,7 @@
 
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -237,17 +238,37 @@ private slots:
         QTest::newRow("other machine") << QByteArray("machine:Other,version:1.0") << false << "device is not compatible";
         QTest::newRow("no header") << QByteArray("x,y") << false << "";
     }
+    // A file that fails its check, wherever its header stands, leaves the table as it was.
     void headers()
     {
         QFETCH(QByteArray, header);
+        QFETCH(bool, loaded);
         const QByteArray row = "1,2,3,4,5,6,700,800,None,,None,||,0,\n";
-        WndTeach page;
-        teach::BoxCloser boxes;
-        const bool loaded = page.LoadFile(tempFile(row + header + "\n" + row));
-        QTEST(loaded, "loaded");
-        QFETCH(QString, message);
-        QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(table(page)->rowCount(), loaded ? 2 : 1); // the rows before the header stay
+        for (const QByteArray& bytes : {header + "\n" + row + row, row + header + "\n" + row}) {
+            WndTeach page;
+            fill(page, fixturePoints());
+            const QString kept = tempFile("");
+            QVERIFY(page.SaveFile(kept));
+            teach::acceptFileDialog(kept);
+            page.OnBtnOpen();
+            teach::BoxCloser boxes;
+            const QString path = tempFile(bytes);
+            teach::acceptFileDialog(path);
+            page.OnBtnOpen();
+            QFETCH(QString, message);
+            QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+            if (loaded) {
+                QCOMPARE(table(page)->rowCount(), 2);
+                QCOMPARE(rows(page)[0].note, QString());
+            } else {
+                QCOMPARE(table(page)->rowCount(), fixturePoints().size());
+                compare(rows(page)[0], fixturePoints()[0]);
+                // Save still writes the file the table came from.
+                QVERIFY(QFile::remove(kept));
+                page.OnBtnSave();
+                QVERIFY(QFile::exists(kept));
+            }
+        }
     }
 
     void badFiles_data()
