@@ -13,7 +13,8 @@ class QTextCodec;
 // 14 comma-separated fields per point, in GBK, lines ending in "\n". There is no quoting:
 // a comma or line break inside a text breaks its line, so editors keep those out.
 // Texts are stored as shown, in the interface language; rows saved under the Chinese
-// interface are mapped back to the English words when read under another one.
+// interface are mapped back to the English words when read under another one. One word
+// differs: the Chinese interface shows the gripper as 夹具, files hold 触手.
 // Reentrant; no widgets.
 namespace pointfile {
 

@@ -155,7 +155,7 @@
     <name>QArm</name>
     <message>
         <source>Gripper</source>
-        <translation>触手</translation>
+        <translation>夹具</translation>
     </message>
     <message>
         <source>SuctionCup</source>
@@ -311,7 +311,7 @@ down</source>
     </message>
     <message>
         <source>Gripper</source>
-        <translation>触手</translation>
+        <translation>夹具</translation>
     </message>
     <message>
         <source>SuctionCup</source>

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QToolButton>
+#include <QTranslator>
 
 using namespace testsupport;
 
@@ -226,6 +227,48 @@ private slots:
         QCOMPARE(r[1].triggerValue, QString("Off"));
         QCOMPARE(r[1].accessory, QString("Conveyor"));
         QCOMPARE(r[1].accessoryValues[0], QString("Absolute"));
+    }
+
+    // Under the Chinese interface the gripper is 夹具 in the page's lists, as on the jog
+    // panel; files keep 触手, and both a Chinese and an English file read as 夹具.
+    void chineseGripperWord()
+    {
+        QTranslator zh;
+        QVERIFY(zh.load(":res/translator/tool_zh_cn.qm"));
+        QCoreApplication::installTranslator(&zh);
+        g_Config.m_language = QStringLiteral("Chinese");
+        g_GlobalData.LoadMachineConfig(globalData::GetResFile("config_m.xml"));
+        const QString shown = QString::fromUtf8("夹具");
+        QStringList trigger;
+        QString cell, cellEnglish, value;
+        QByteArray saved;
+        {
+            WndTeach page;
+            auto* box = page.findChild<QComboBox*>("ctlTrigger");
+            for (int i = 0; i < box->count(); ++i)
+                trigger << box->itemText(i);
+            if (page.LoadFile(tempFile("machine:Pelkorn,version:1.0\n"
+                                       "1,2,3,4,5,6,700,800,\xB4\xA5\xCA\xD6,\xBF\xAA,\xCE\xDE,||,0,\n"
+                                       "1,2,3,4,5,6,700,800,Gripper,On,None,||,0,\n"))) {
+                cell = qobject_cast<QComboBoxEx*>(table(page)->cellWidget(0, 8))->currentText();
+                cellEnglish = qobject_cast<QComboBoxEx*>(table(page)->cellWidget(1, 8))->currentText();
+                if (auto* v = qobject_cast<QComboBox*>(table(page)->cellWidget(0, 9)))
+                    value = v->currentText();
+                const QString path = m_dir.filePath("chinese.kvd");
+                if (page.SaveFile(path))
+                    saved = readFile(path);
+            }
+        }
+        QCoreApplication::removeTranslator(&zh);
+        g_Config.m_language = QStringLiteral("English");
+        g_GlobalData.LoadMachineConfig(globalData::GetResFile("config_m.xml"));
+        QCOMPARE(trigger, (QStringList{QString::fromUtf8("无"), QString::fromUtf8("吸盘"), shown}));
+        QCOMPARE(cell, shown);
+        QCOMPARE(cellEnglish, shown);
+        QCOMPARE(value, QString::fromUtf8("开"));
+        QCOMPARE(saved, QByteArray("machine:Pelkorn,version:1.0\n"
+                                   "1.00,2.00,3.00,4.00,5.00,6.00,700.00,800.00,\xB4\xA5\xCA\xD6,\xBF\xAA,\xCE\xDE,||,0,\n"
+                                   "1.00,2.00,3.00,4.00,5.00,6.00,700.00,800.00,\xB4\xA5\xCA\xD6,\xBF\xAA,\xCE\xDE,||,0,\n"));
     }
 
     void headers_data()
