@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -108,6 +109,7 @@ WndTeach::WndTeach(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui_Wn
     ui->lineEditRepeatValue->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^(\\d|[1-9]\\d|100)$")), ui->lineEditRepeatValue));
     ui->BtnStop->hide();
+    showFileName();
 }
 
 WndTeach::~WndTeach()
@@ -356,6 +358,7 @@ bool WndTeach::LoadFile(QString path)
         table->selectRow(table->rowCount() - 1);
     table->setUpdatesEnabled(true);
     header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_savedRows = rowsText();
     return complete;
 }
 
@@ -389,13 +392,33 @@ bool WndTeach::SaveFile(QString path)
     QArm* arm = g_GlobalData.GetCurMachine();
     if (!arm)
         return false;
-    QString text = pointfile::headerLine(arm->m_name) + QLatin1Char('\n');
+    const QString rows = rowsText();
+    if (!saveFileWhole(path, pointfile::codec()->fromUnicode(pointfile::headerLine(arm->m_name) + '\n' + rows)))
+        return false;
+    m_savedRows = rows;
+    return true;
+}
+
+QString WndTeach::rowsText()
+{
+    QString text;
     for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
         ST_PointInfo point;
         GetJointPanel(row, point);
         text += pointfile::rowLine(point) + QLatin1Char('\n');
     }
-    return saveFileWhole(path, pointfile::codec()->fromUnicode(text));
+    return text;
+}
+
+void WndTeach::showFileName()
+{
+    if (m_fileName.isEmpty()) {
+        ui->labelFileName->setText(tr("Untitled"));
+        ui->labelFileName->setToolTip(QString());
+    } else {
+        ui->labelFileName->setText(QFileInfo(m_fileName).fileName());
+        ui->labelFileName->setToolTip(QDir::toNativeSeparators(m_fileName));
+    }
 }
 
 void WndTeach::OnBtnNew()
@@ -403,6 +426,24 @@ void WndTeach::OnBtnNew()
     if (m_runState == 1) {
         information(tr("running,stop first"));
         return;
+    }
+    if (rowsText() != m_savedRows) {
+        QMessageBox box(QMessageBox::Question, QString(),
+                        tr("The point table has changed since it was last opened or saved. "
+                           "Save it before it is cleared?"),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        box.button(QMessageBox::Save)->setText(tr("Save"));
+        box.button(QMessageBox::Discard)->setText(tr("Discard"));
+        box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
+        const int answer = box.exec();
+        if (answer == QMessageBox::Save) {
+            if (!save())
+                return;
+        } else if (answer != QMessageBox::Discard) {
+            return;
+        }
     }
     clearTable();
 }
@@ -416,7 +457,9 @@ void WndTeach::clearTable()
     }
     table->clearContents();
     table->setRowCount(0);
+    m_savedRows.clear();
     m_fileName.clear();
+    showFileName();
     ui->ctlTrigger->setCurrentIndex(0);
     ui->edtPause->setText(QStringLiteral("0"));
     g_QSerial.sendCommand(g_Config.m_gcodeQuery);
@@ -434,30 +477,45 @@ void WndTeach::OnBtnOpen()
                                                       QFileDialog::DontUseNativeDialog);
     if (path.isEmpty())
         return;
-    if (LoadFile(path))
+    if (LoadFile(path)) {
         m_fileName = path;
+        showFileName();
+    }
 }
 
 void WndTeach::OnBtnSave()
 {
-    if (m_fileName.isEmpty()) {
-        OnBtnSaveAs();
-        return;
-    }
-    if (!SaveFile(m_fileName))
-        information(tr("The file %1 could not be saved.").arg(QDir::toNativeSeparators(m_fileName)));
+    save();
 }
 
 void WndTeach::OnBtnSaveAs()
+{
+    saveAs();
+}
+
+bool WndTeach::save()
+{
+    if (m_fileName.isEmpty())
+        return saveAs();
+    if (SaveFile(m_fileName))
+        return true;
+    information(tr("The file %1 could not be saved.").arg(QDir::toNativeSeparators(m_fileName)));
+    return false;
+}
+
+bool WndTeach::saveAs()
 {
     QString path = QFileDialog::getSaveFileName(this, tr("Save File"),
                                                 QCoreApplication::applicationDirPath() + "/data/",
                                                 tr("Data Files(*.kvd)"), nullptr, QFileDialog::DontUseNativeDialog);
     if (path.isEmpty())
-        return;
+        return false;
     path = pointfile::withSuffix(path);
-    if (SaveFile(path))
-        m_fileName = path;
-    else
+    if (!SaveFile(path)) {
         information(tr("The file %1 could not be saved.").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    m_fileName = path;
+    showFileName();
+    return true;
 }

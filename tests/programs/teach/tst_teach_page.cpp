@@ -121,6 +121,7 @@ private slots:
     {
         WndTeach page;
         page.OnBtnAdd();
+        teach::answerNext(QMessageBox::Discard);
         page.OnBtnNew();
         QCOMPARE(table(page)->rowCount(), 0);
         page.findChild<QComboBox*>("boxSlider")->setCurrentText("Conveyor");
@@ -138,6 +139,74 @@ private slots:
         WndTeach fresh;
         fresh.OnBtnAdd();
         QCOMPARE(table(fresh)->item(0, 7)->text(), QString("2000.00"));
+    }
+
+    // New asks Save / Discard / Cancel when the table changed since it was opened or saved,
+    // and clears at once otherwise; the page shows the file that Save writes.
+    void newAsksBeforeItThrowsWorkAway()
+    {
+        WndTeach page;
+        auto* label = page.findChild<QLabel*>("labelFileName");
+        QVERIFY(label);
+        QCOMPARE(label->text(), QString("Untitled"));
+        QString question;
+        QStringList buttons;
+        const auto answer = [&](QMessageBox::StandardButton button) {
+            question.clear();
+            buttons.clear();
+            teach::answerNext(button, &question, &buttons);
+        };
+        const QString kQuestion = "The point table has changed since it was last opened or saved. "
+                                  "Save it before it is cleared?";
+        {
+            teach::BoxCloser none;
+            page.OnBtnNew(); // nothing to lose
+            QCOMPARE(none.texts(), QStringList());
+        }
+
+        fill(page, fixturePoints());
+        answer(QMessageBox::Cancel);
+        page.OnBtnNew();
+        QCOMPARE(question, kQuestion);
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"Cancel", "Discard", "Save"}));
+        QCOMPARE(table(page)->rowCount(), 3);
+
+        // Save asks for a name, writes the table, then clears it.
+        const QString path = m_dir.filePath("new-save.kvd");
+        answer(QMessageBox::Save);
+        teach::acceptFileDialog(path);
+        page.OnBtnNew();
+        QCOMPARE(question, kQuestion);
+        QCOMPARE(table(page)->rowCount(), 0);
+        WndTeach reader;
+        QVERIFY(reader.LoadFile(path));
+        QCOMPARE(table(reader)->rowCount(), 3);
+        QCOMPARE(label->text(), QString("Untitled"));
+
+        // Opened and unchanged: New clears at once.
+        teach::acceptFileDialog(path);
+        page.OnBtnOpen();
+        QCOMPARE(table(page)->rowCount(), 3);
+        QCOMPARE(label->text(), QString("new-save.kvd"));
+        QCOMPARE(label->toolTip(), QDir::toNativeSeparators(path));
+        {
+            teach::BoxCloser none;
+            page.OnBtnNew();
+            QCOMPARE(none.texts(), QStringList());
+            QCOMPARE(table(page)->rowCount(), 0);
+        }
+
+        // Changed after opening: Discard clears and writes nothing.
+        teach::acceptFileDialog(path);
+        page.OnBtnOpen();
+        qobject_cast<QComboBox*>(table(page)->cellWidget(0, 9))->setCurrentText("On");
+        const QByteArray before = readFile(path);
+        answer(QMessageBox::Discard);
+        page.OnBtnNew();
+        QCOMPARE(question, kQuestion);
+        QCOMPARE(table(page)->rowCount(), 0);
+        QCOMPARE(readFile(path), before);
     }
 
     void cellsAreLimited_data()
