@@ -393,6 +393,22 @@ down</source>
         <source>the command could not be written to the arm</source>
         <translation>命令无法写入机械臂</translation>
     </message>
+    <message>
+        <source>The point table has changed since it was last opened or saved. Save it before it is cleared?</source>
+        <translation>点表自上次打开或保存后已被修改。清空前是否保存？</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>不保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>未命名</translation>
+    </message>
 </context>
 <context>
     <name>XmlPanel</name>
@@ -881,12 +897,24 @@ down</source>
         <translation>Blockly 编辑器尚未加载（%1）。</translation>
     </message>
     <message>
-        <source>delete </source>
-        <translation>删除 </translation>
+        <source>The program (blocks: %1) has changed since it was last opened or saved. Save it before it is cleared?</source>
+        <translation>程序（积木数：%1）自上次打开或保存后已被修改。清空前是否保存？</translation>
     </message>
     <message>
-        <source> blocks？</source>
-        <translation> 个积木？</translation>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>不保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>未命名</translation>
     </message>
     <message>
         <source>Select File</source>
