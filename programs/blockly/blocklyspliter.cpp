@@ -366,14 +366,9 @@ void BlocklySpliter::clearWorkspace()
 
 void BlocklySpliter::showFileName()
 {
-    QLabel* label = ui->labelFileName;
-    if (m_blocklyFile.isEmpty()) {
-        label->setText(tr("Untitled"));
-        label->setToolTip(QString());
-    } else {
-        label->setText(QFileInfo(m_blocklyFile).fileName());
-        label->setToolTip(QDir::toNativeSeparators(m_blocklyFile));
-    }
+    const QString name = m_blocklyFile.isEmpty() ? tr("Untitled") : QDir::toNativeSeparators(m_blocklyFile);
+    ui->labelFileName->setText(tr("File: %1").arg(name));
+    ui->labelFileName->setToolTip(name);
 }
 
 void BlocklySpliter::OnBtnRun()

@@ -412,13 +412,9 @@ QString WndTeach::rowsText()
 
 void WndTeach::showFileName()
 {
-    if (m_fileName.isEmpty()) {
-        ui->labelFileName->setText(tr("Untitled"));
-        ui->labelFileName->setToolTip(QString());
-    } else {
-        ui->labelFileName->setText(QFileInfo(m_fileName).fileName());
-        ui->labelFileName->setToolTip(QDir::toNativeSeparators(m_fileName));
-    }
+    const QString name = m_fileName.isEmpty() ? tr("Untitled") : QDir::toNativeSeparators(m_fileName);
+    ui->labelFileName->setText(tr("File: %1").arg(name));
+    ui->labelFileName->setToolTip(name);
 }
 
 void WndTeach::OnBtnNew()

@@ -409,6 +409,10 @@ down</source>
         <source>Untitled</source>
         <translation>未命名</translation>
     </message>
+    <message>
+        <source>File: %1</source>
+        <translation>文件：%1</translation>
+    </message>
 </context>
 <context>
     <name>XmlPanel</name>
@@ -975,6 +979,10 @@ down</source>
     <message>
         <source>Points with a trigger or accessory that has no block: %1. Those actions were left out.</source>
         <translation>有 %1 个点的触发器或附件没有对应的积木，这些动作已略去。</translation>
+    </message>
+    <message>
+        <source>File: %1</source>
+        <translation>文件：%1</translation>
     </message>
 </context>
 <context>

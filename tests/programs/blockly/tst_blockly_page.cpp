@@ -313,13 +313,13 @@ private slots:
         QTRY_COMPARE(blockCount(), 0);
         QVERIFY(readFile(target).contains("MoveTo"));
         QCOMPARE(m_editor->m_blocklyFile, QString());
-        QCOMPARE(m_editor->findChild<QLabel*>("labelFileName")->text(), QString("Untitled"));
+        QCOMPARE(m_editor->findChild<QLabel*>("labelFileName")->text(), QString("File: Untitled"));
 
         // Opened and unchanged: cleared at once; the buttons say what the question offers.
         chooseFile(target);
         tool(m_editor, "BtnOpen")->click();
         QTRY_COMPARE(blockCount(), 8);
-        QCOMPARE(m_editor->findChild<QLabel*>("labelFileName")->text(), QString("kept.blockly"));
+        QCOMPARE(m_editor->findChild<QLabel*>("labelFileName")->text(), "File: " + QDir::toNativeSeparators(target));
         QTest::qWait(300); // the load's events have fired
         QVERIFY(!js("dravikChanged()").toBool());
         QSignalSpy cleared(m_editor, &BlocklySpliter::clearContent);

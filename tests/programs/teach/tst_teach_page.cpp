@@ -148,7 +148,7 @@ private slots:
         WndTeach page;
         auto* label = page.findChild<QLabel*>("labelFileName");
         QVERIFY(label);
-        QCOMPARE(label->text(), QString("Untitled"));
+        QCOMPARE(label->text(), QString("File: Untitled"));
         QString question;
         QStringList buttons;
         const auto answer = [&](QMessageBox::StandardButton button) {
@@ -182,14 +182,13 @@ private slots:
         WndTeach reader;
         QVERIFY(reader.LoadFile(path));
         QCOMPARE(table(reader)->rowCount(), 3);
-        QCOMPARE(label->text(), QString("Untitled"));
+        QCOMPARE(label->text(), QString("File: Untitled"));
 
         // Opened and unchanged: New clears at once.
         teach::acceptFileDialog(path);
         page.OnBtnOpen();
         QCOMPARE(table(page)->rowCount(), 3);
-        QCOMPARE(label->text(), QString("new-save.kvd"));
-        QCOMPARE(label->toolTip(), QDir::toNativeSeparators(path));
+        QCOMPARE(label->text(), "File: " + QDir::toNativeSeparators(path));
         {
             teach::BoxCloser none;
             page.OnBtnNew();
