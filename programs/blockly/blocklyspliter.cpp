@@ -335,7 +335,7 @@ void BlocklySpliter::recvNewCheck(int count, bool changed)
         return;
     }
     QMessageBox box(QMessageBox::Question, QString(),
-                    tr("The program (blocks: %1) has changed since it was last opened or saved. "
+                    tr("The program (blocks: %1) has changed since it was last opened or saved.\n"
                        "Save it before it is cleared?")
                         .arg(count),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);

@@ -425,7 +425,7 @@ void WndTeach::OnBtnNew()
     }
     if (rowsText() != m_savedRows) {
         QMessageBox box(QMessageBox::Question, QString(),
-                        tr("The point table has changed since it was last opened or saved. "
+                        tr("The point table has changed since it was last opened or saved.\n"
                            "Save it before it is cleared?"),
                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
         box.button(QMessageBox::Save)->setText(tr("Save"));

@@ -394,8 +394,10 @@ down</source>
         <translation>命令无法写入机械臂</translation>
     </message>
     <message>
-        <source>The point table has changed since it was last opened or saved. Save it before it is cleared?</source>
-        <translation>点表自上次打开或保存后已被修改。清空前是否保存？</translation>
+        <source>The point table has changed since it was last opened or saved.
+Save it before it is cleared?</source>
+        <translation>点表自上次打开或保存后已被修改。
+清空前是否保存？</translation>
     </message>
     <message>
         <source>Discard</source>
@@ -901,8 +903,10 @@ down</source>
         <translation>Blockly 编辑器尚未加载（%1）。</translation>
     </message>
     <message>
-        <source>The program (blocks: %1) has changed since it was last opened or saved. Save it before it is cleared?</source>
-        <translation>程序（积木数：%1）自上次打开或保存后已被修改。清空前是否保存？</translation>
+        <source>The program (blocks: %1) has changed since it was last opened or saved.
+Save it before it is cleared?</source>
+        <translation>程序（积木数：%1）自上次打开或保存后已被修改。
+清空前是否保存？</translation>
     </message>
     <message>
         <source>Save</source>

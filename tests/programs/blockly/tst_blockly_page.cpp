@@ -301,7 +301,7 @@ private slots:
         answer(QMessageBox::Cancel, &question);
         tool(m_editor, "BtnNew")->click();
         QTRY_VERIFY(!question.isEmpty());
-        QCOMPARE(question, QString("The program (blocks: 1) has changed since it was last opened or saved. "
+        QCOMPARE(question, QString("The program (blocks: 1) has changed since it was last opened or saved.\n"
                                    "Save it before it is cleared?"));
         QTest::qWait(200);
         QCOMPARE(blockCount(), 8);

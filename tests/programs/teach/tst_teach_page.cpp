@@ -156,7 +156,7 @@ private slots:
             buttons.clear();
             teach::answerNext(button, &question, &buttons);
         };
-        const QString kQuestion = "The point table has changed since it was last opened or saved. "
+        const QString kQuestion = "The point table has changed since it was last opened or saved.\n"
                                   "Save it before it is cleared?";
         {
             teach::BoxCloser none;
