@@ -334,11 +334,11 @@ void BlocklySpliter::recvNewCheck(int count, bool changed)
         clearWorkspace();
         return;
     }
-    QMessageBox box(QMessageBox::Question, QString(),
-                    tr("The program (blocks: %1) has changed since it was last opened or saved.\n"
-                       "Save it before it is cleared?")
-                        .arg(count),
+    QMessageBox box(QMessageBox::Question, QString(), tr("Save the program before New clears it?"),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    // The longer line as the informative text, which sizes the box to fit it.
+    box.setInformativeText(
+        tr("The program (blocks: %1) has changed since it was last opened or saved.").arg(count));
     box.button(QMessageBox::Save)->setText(tr("Save"));
     box.button(QMessageBox::Discard)->setText(tr("Discard"));
     box.button(QMessageBox::Cancel)->setText(tr("Cancel"));

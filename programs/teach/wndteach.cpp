@@ -424,10 +424,10 @@ void WndTeach::OnBtnNew()
         return;
     }
     if (rowsText() != m_savedRows) {
-        QMessageBox box(QMessageBox::Question, QString(),
-                        tr("The point table has changed since it was last opened or saved.\n"
-                           "Save it before it is cleared?"),
+        QMessageBox box(QMessageBox::Question, QString(), tr("Save the point table before New clears it?"),
                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        // The longer line as the informative text, which sizes the box to fit it.
+        box.setInformativeText(tr("The table has changed since it was last opened or saved."));
         box.button(QMessageBox::Save)->setText(tr("Save"));
         box.button(QMessageBox::Discard)->setText(tr("Discard"));
         box.button(QMessageBox::Cancel)->setText(tr("Cancel"));

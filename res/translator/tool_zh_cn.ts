@@ -394,10 +394,12 @@ down</source>
         <translation>命令无法写入机械臂</translation>
     </message>
     <message>
-        <source>The point table has changed since it was last opened or saved.
-Save it before it is cleared?</source>
-        <translation>点表自上次打开或保存后已被修改。
-清空前是否保存？</translation>
+        <source>Save the point table before New clears it?</source>
+        <translation>新建清空点表前是否先保存？</translation>
+    </message>
+    <message>
+        <source>The table has changed since it was last opened or saved.</source>
+        <translation>点表自上次打开或保存后已被修改。</translation>
     </message>
     <message>
         <source>Discard</source>
@@ -903,10 +905,12 @@ Save it before it is cleared?</source>
         <translation>Blockly 编辑器尚未加载（%1）。</translation>
     </message>
     <message>
-        <source>The program (blocks: %1) has changed since it was last opened or saved.
-Save it before it is cleared?</source>
-        <translation>程序（积木数：%1）自上次打开或保存后已被修改。
-清空前是否保存？</translation>
+        <source>Save the program before New clears it?</source>
+        <translation>新建清空程序前是否先保存？</translation>
+    </message>
+    <message>
+        <source>The program (blocks: %1) has changed since it was last opened or saved.</source>
+        <translation>程序（积木数：%1）自上次打开或保存后已被修改。</translation>
     </message>
     <message>
         <source>Save</source>

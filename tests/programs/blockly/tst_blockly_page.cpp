@@ -134,7 +134,7 @@ class BlocklyPageTest : public QObject
     {
         onModal<QMessageBox>([button, text](QMessageBox* box) {
             if (text)
-                *text = box->text();
+                *text = box->informativeText().isEmpty() ? box->text() : box->text() + "\n" + box->informativeText();
             if (QAbstractButton* b = box->button(button))
                 b->click();
             else
@@ -301,8 +301,8 @@ private slots:
         answer(QMessageBox::Cancel, &question);
         tool(m_editor, "BtnNew")->click();
         QTRY_VERIFY(!question.isEmpty());
-        QCOMPARE(question, QString("The program (blocks: 1) has changed since it was last opened or saved.\n"
-                                   "Save it before it is cleared?"));
+        QCOMPARE(question, QString("Save the program before New clears it?\n"
+                                   "The program (blocks: 1) has changed since it was last opened or saved."));
         QTest::qWait(200);
         QCOMPARE(blockCount(), 8);
         QCOMPARE(m_editor->m_blocklyFile, target);

@@ -70,7 +70,7 @@ inline void answerNext(QMessageBox::StandardButton button, QString* text = nullp
         timer->stop();
         timer->deleteLater();
         if (text)
-            *text = box->text();
+            *text = box->informativeText().isEmpty() ? box->text() : box->text() + "\n" + box->informativeText();
         if (buttons) {
             for (QAbstractButton* b : box->buttons())
                 *buttons << b->text();

@@ -156,8 +156,8 @@ private slots:
             buttons.clear();
             teach::answerNext(button, &question, &buttons);
         };
-        const QString kQuestion = "The point table has changed since it was last opened or saved.\n"
-                                  "Save it before it is cleared?";
+        const QString kQuestion = "Save the point table before New clears it?\n"
+                                  "The table has changed since it was last opened or saved.";
         {
             teach::BoxCloser none;
             page.OnBtnNew(); // nothing to lose
