@@ -103,6 +103,15 @@ void warn(QWidget* parent, const QString& text)
     box.exec();
 }
 
+// The style sheet gives the box's text a minimum width, which Qt then sizes the box by
+// instead of the text: make the minimum the text's own width.
+void fitText(QMessageBox& box)
+{
+    box.ensurePolished();
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setMinimumWidth(qMax(label->minimumWidth(), label->sizeHint().width()));
+}
+
 bool unsafeFileName(const QString& path)
 {
     return path.contains('|') || path.contains('\n') || path.contains('\r');
@@ -336,9 +345,9 @@ void BlocklySpliter::recvNewCheck(int count, bool changed)
     }
     QMessageBox box(QMessageBox::Question, QString(), tr("Save the program before New clears it?"),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    // The longer line as the informative text, which sizes the box to fit it.
     box.setInformativeText(
         tr("The program (blocks: %1) has changed since it was last opened or saved.").arg(count));
+    fitText(box);
     box.button(QMessageBox::Save)->setText(tr("Save"));
     box.button(QMessageBox::Discard)->setText(tr("Discard"));
     box.button(QMessageBox::Cancel)->setText(tr("Cancel"));

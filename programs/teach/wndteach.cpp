@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -35,6 +36,15 @@ constexpr int kColValue = 9;
 constexpr int kColAccessory = 10;
 constexpr int kColAccessoryValue = 11;
 constexpr int kColNote = 12;
+
+// The style sheet gives the box's text a minimum width, which Qt then sizes the box by
+// instead of the text: make the minimum the text's own width.
+void fitText(QMessageBox& box)
+{
+    box.ensurePolished();
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setMinimumWidth(qMax(label->minimumWidth(), label->sizeHint().width()));
+}
 
 QTableWidgetItem* fixedItem()
 {
@@ -426,8 +436,8 @@ void WndTeach::OnBtnNew()
     if (rowsText() != m_savedRows) {
         QMessageBox box(QMessageBox::Question, QString(), tr("Save the point table before New clears it?"),
                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-        // The longer line as the informative text, which sizes the box to fit it.
         box.setInformativeText(tr("The table has changed since it was last opened or saved."));
+        fitText(box);
         box.button(QMessageBox::Save)->setText(tr("Save"));
         box.button(QMessageBox::Discard)->setText(tr("Discard"));
         box.button(QMessageBox::Cancel)->setText(tr("Cancel"));

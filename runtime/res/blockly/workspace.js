@@ -29,7 +29,7 @@
       catVariables: '变量', catFunctions: '函数',
       home: '所有轴回零', moveTo: '移动到', turnTo: '关节转到', speed: '速度',
       setSpeed: '设置速度 %1', pause: '暂停 %1 秒',
-      gripper: '夹爪 %1', suctionCup: '吸盘 %1', on: '开', off: '关',
+      gripper: '夹具 %1', suctionCup: '吸盘 %1', on: '开', off: '关',
       slider: '滑轨移动到 %1 速度 %2',
       conveyor: '传送带移动 %1 距离 %2 速度 %3', relative: '相对位置', absolute: '绝对位置',
       homeTip: '机械臂所有轴回零。',
