@@ -92,9 +92,13 @@ QString BlocklySpliter::blocklyxmlFromKvdFine(QString path)
         return QString();
     g_skippedKinds = 0;
     QString chain;
+    // The header is the teach page's two-field line; a file without one starts with a point.
     QByteArray header;
-    if (pointfile::LineReader(&file).next(header))
+    if (pointfile::LineReader(&file).next(header)) {
+        if (!pointfile::isHeader(pointfile::splitLine(header)))
+            file.seek(0);
         chain = getNextXml(file);
+    }
     file.close();
     if (g_skippedKinds > 0) {
         QMessageBox box(QMessageBox::Information, tr("Error"),
@@ -154,10 +158,10 @@ QString BlocklySpliter::getNextXml(QFile& file)
         }
 
         const QString rail = accessoryBlock(f[10]);
+        const QStringList parts = f[11].split(QLatin1Char('|'));
         if (rail.isNull()) {
             ++g_skippedKinds;
-        } else if (!rail.isEmpty()) {
-            const QStringList parts = f[11].split(QLatin1Char('|'));
+        } else if (!rail.isEmpty() && pointfile::accessoryMoves(parts.value(1), parts.value(2))) {
             xml += QStringLiteral("<next><block type=\"%1\" id=\"%2\">").arg(rail, getRandomID());
             if (rail == QLatin1String("ConveyorMoveTo")) {
                 const QString kind = parts[0];

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTextCodec>
 #include <QToolButton>
@@ -102,6 +103,15 @@ void warn(QWidget* parent, const QString& text)
     box.exec();
 }
 
+// The style sheet gives the box's text a minimum width, which Qt then sizes the box by
+// instead of the text: make the minimum the text's own width.
+void fitText(QMessageBox& box)
+{
+    box.ensurePolished();
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setMinimumWidth(qMax(label->minimumWidth(), label->sizeHint().width()));
+}
+
 bool unsafeFileName(const QString& path)
 {
     return path.contains('|') || path.contains('\n') || path.contains('\r');
@@ -136,6 +146,7 @@ BlocklySpliter::BlocklySpliter(QWidget* parent) : QWidget(parent), ui(std::make_
     ui->BtnExportGCode->setToolTip(tr("Export gcode to local file"));
     ui->BtnTransmit->setToolTip(tr("Download gcode to sub-control board"));
     ui->BtnStop->hide();
+    showFileName();
 }
 
 BlocklySpliter::~BlocklySpliter()
@@ -318,21 +329,55 @@ void BlocklySpliter::OnBtnNew()
 {
     if (!requirePage())
         return;
-    m_blocklyFile.clear();
     emit getBlocklyCount();
 }
 
 void BlocklySpliter::recvBlocklyCount(int count)
 {
-    if (count < 3) {
-        emit clearContent();
+    recvNewCheck(count, count > 0);
+}
+
+void BlocklySpliter::recvNewCheck(int count, bool changed)
+{
+    if (!changed || count == 0) {
+        clearWorkspace();
         return;
     }
-    QMessageBox box(QMessageBox::Question, QString(), tr("delete ") + QString::number(count) + tr(" blocks？"),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::No);
-    if (box.exec() == QMessageBox::Yes)
-        emit clearContent();
+    QMessageBox box(QMessageBox::Question, QString(), tr("Save the program before New clears it?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setInformativeText(
+        tr("The program (blocks: %1) has changed since it was last opened or saved.").arg(count));
+    fitText(box);
+    box.button(QMessageBox::Save)->setText(tr("Save"));
+    box.button(QMessageBox::Discard)->setText(tr("Discard"));
+    box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        m_clearAfterSave = true;
+        emit saveBlockly();
+        break;
+    case QMessageBox::Discard:
+        clearWorkspace();
+        break;
+    default:
+        break;
+    }
+}
+
+void BlocklySpliter::clearWorkspace()
+{
+    m_blocklyFile.clear();
+    showFileName();
+    emit clearContent();
+}
+
+void BlocklySpliter::showFileName()
+{
+    const QString name = m_blocklyFile.isEmpty() ? tr("Untitled") : QDir::toNativeSeparators(m_blocklyFile);
+    ui->labelFileName->setText(tr("File: %1").arg(name));
+    ui->labelFileName->setToolTip(name);
 }
 
 void BlocklySpliter::OnBtnRun()
@@ -413,11 +458,14 @@ void BlocklySpliter::OnBtnSaveAs()
     if (!requirePage())
         return;
     m_blocklyFile.clear();
+    showFileName();
     emit saveBlockly();
 }
 
 void BlocklySpliter::recvSaveBlockly(QString xml)
 {
+    const bool clearAfter = m_clearAfterSave;
+    m_clearAfterSave = false;
     bool chosen = false;
     if (m_blocklyFile.isEmpty()) {
         const QString path = QFileDialog::getSaveFileName(this, tr("Save File"), dataDir(),
@@ -435,8 +483,14 @@ void BlocklySpliter::recvSaveBlockly(QString xml)
         const QString path = m_blocklyFile;
         if (chosen)
             m_blocklyFile.clear();
+        showFileName();
         warn(this, tr("Cannot save %1: %2").arg(QDir::toNativeSeparators(path), error));
+        return;
     }
+    showFileName();
+    emit contentSaved();
+    if (clearAfter)
+        clearWorkspace();
 }
 
 void BlocklySpliter::OnBtnOpen()
@@ -494,6 +548,7 @@ void BlocklySpliter::openBlocklyFile(const QString& path)
             return;
         }
         m_blocklyFile = path;
+        showFileName();
         emit LoadBlocklyXml(text);
     });
 }

@@ -62,9 +62,17 @@ signals:
     void saveBlockly();
     void LoadBlocklyXml(QString xml);
     void sendJsText(QString text);
+    // The workspace as the page holds it now was written to its file.
+    void contentSaved();
 
 public slots:
+    // The answer to getBlocklyCount from a page that cannot tell whether its workspace
+    // changed: treated as changed whenever it holds blocks.
     void recvBlocklyCount(int count);
+    // The answer to getBlocklyCount: the blocks the user placed, and whether the workspace
+    // changed since it was opened, saved or cleared. Asks Save / Discard / Cancel when it
+    // did, then clears the workspace and forgets the save target.
+    void recvNewCheck(int count, bool changed);
     void recvForRunCode(QString code);
     void recvSaveBlockly(QString xml);
     void recvUpdateCode(QString code);
@@ -99,6 +107,10 @@ private:
     QString askGCodeFile();
     void showProblem(const QString& text);
     void openBlocklyFile(const QString& path);
+    // Clears the workspace and forgets the save target.
+    void clearWorkspace();
+    // The page shows the file that Save writes.
+    void showFileName();
 
     // Torn down in this order by the destructor: view, page, channel.
     std::unique_ptr<QWebChannel> m_channelOwner;
@@ -107,5 +119,7 @@ private:
     BlocklyPage* m_page = nullptr;
     QWebChannel* m_channel = nullptr;
     bool m_editorUp = false;
+    // New's Save: the workspace is cleared once the save has succeeded.
+    bool m_clearAfterSave = false;
     QPointer<QMessageBox> m_problemBox;
 };

@@ -17,6 +17,19 @@ QString translated(const QString& text)
     return QCoreApplication::translate(kContext, text.toUtf8().constData());
 }
 
+// The gripper's Chinese word: files keep 触手, the interface shows 夹具, the jog panel's word.
+const QString& storedGripper()
+{
+    static const QString word = QString::fromUtf8("\u89e6\u624b");
+    return word;
+}
+
+const QString& shownGripper()
+{
+    static const QString word = QString::fromUtf8("\u5939\u5177");
+    return word;
+}
+
 float number(const QString& text)
 {
     return text.toFloat(); // no number gives 0
@@ -38,7 +51,7 @@ QString rowLine(const ST_PointInfo& p)
 {
     QString line = QString::asprintf("%0.2f,%0.2f,%0.2f,%0.2f,%0.2f,%0.2f,%0.2f,%0.2f,", p.joints[0], p.joints[1],
                                      p.joints[2], p.joints[3], p.joints[4], p.joints[5], p.speed, p.pause);
-    line += p.trigger + QLatin1Char(',') + p.triggerValue;
+    line += (p.trigger == shownGripper() ? storedGripper() : p.trigger) + QLatin1Char(',') + p.triggerValue;
     line += QStringLiteral(",%1,%2").arg(p.accessory, p.accessoryValues.join(QLatin1Char('|')));
     line += QLatin1Char(',') + QString::number(p.mode);
     line += QLatin1Char(',') + p.note;
@@ -54,7 +67,7 @@ QStringList splitLine(const QByteArray& raw)
 
 HeaderCheck checkHeader(const QStringList& fields, const QString& machine)
 {
-    if (fields.size() != 2)
+    if (!isHeader(fields))
         return HeaderCheck::Malformed;
     const QStringList name = fields[0].trimmed().split(QLatin1Char(':'));
     if (name.size() != 2)
@@ -90,13 +103,14 @@ bool decodeRow(const QStringList& f, bool chinese, ST_PointInfo& p)
         p.note = f[13];
     if (!chinese)
         mapChineseWords(p, f.size() >= 12);
+    else if (p.trigger == storedGripper())
+        p.trigger = shownGripper();
     return true;
 }
 
 void mapChineseWords(ST_PointInfo& p, bool withAccessory)
 {
     static const QString none = QString::fromUtf8("\u65e0");
-    static const QString gripper = QString::fromUtf8("\u89e6\u624b");
     static const QString suction = QString::fromUtf8("\u5438\u76d8");
     static const QString on = QString::fromUtf8("\u5f00");
     static const QString off = QString::fromUtf8("\u5173");
@@ -107,7 +121,7 @@ void mapChineseWords(ST_PointInfo& p, bool withAccessory)
 
     if (p.trigger == none)
         p.trigger = QStringLiteral("None");
-    else if (p.trigger == gripper)
+    else if (p.trigger == storedGripper() || p.trigger == shownGripper())
         p.trigger = QStringLiteral("Gripper");
     else if (p.trigger == suction)
         p.trigger = QStringLiteral("SuctionCup");
@@ -141,6 +155,11 @@ float limitCell(int column, float value)
 QString cellText(float value)
 {
     return QString::asprintf("%0.2f", value);
+}
+
+bool accessoryMoves(const QString& value, const QString& speed)
+{
+    return !value.trimmed().isEmpty() && !speed.trimmed().isEmpty();
 }
 
 QString withSuffix(const QString& path)

@@ -13,7 +13,8 @@ class QTextCodec;
 // 14 comma-separated fields per point, in GBK, lines ending in "\n". There is no quoting:
 // a comma or line break inside a text breaks its line, so editors keep those out.
 // Texts are stored as shown, in the interface language; rows saved under the Chinese
-// interface are mapped back to the English words when read under another one.
+// interface are mapped back to the English words when read under another one. One word
+// differs: the Chinese interface shows the gripper as 夹具, files hold 触手.
 // Reentrant; no widgets.
 namespace pointfile {
 
@@ -31,6 +32,12 @@ QString rowLine(const ST_PointInfo& point);
 
 // One raw line as read: decoded up to its first NUL byte, trimmed, split at ",".
 QStringList splitLine(const QByteArray& raw);
+
+// Whether a line is the header: two fields. Rows have 11 to 14.
+inline bool isHeader(const QStringList& fields)
+{
+    return fields.size() == 2;
+}
 
 enum class HeaderCheck {
     Accepted,
@@ -52,6 +59,11 @@ void mapChineseWords(ST_PointInfo& point, bool withAccessory);
 float limitCell(int column, float value);
 // The cell text of a limited value, "%0.2f".
 QString cellText(float value);
+
+// Whether a row's accessory moves: only when both its move value and its speed box are
+// filled in. A rail or conveyor row whose boxes are empty (as a new row's are) has no
+// accessory move; the teach run and the Blockly import both read a row so.
+bool accessoryMoves(const QString& value, const QString& speed);
 
 // A Save As name: ".kvd" appended unless the path holds it anywhere.
 QString withSuffix(const QString& path);

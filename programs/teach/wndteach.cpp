@@ -18,8 +18,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -34,6 +36,15 @@ constexpr int kColValue = 9;
 constexpr int kColAccessory = 10;
 constexpr int kColAccessoryValue = 11;
 constexpr int kColNote = 12;
+
+// The style sheet gives the box's text a minimum width, which Qt then sizes the box by
+// instead of the text: make the minimum the text's own width.
+void fitText(QMessageBox& box)
+{
+    box.ensurePolished();
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setMinimumWidth(qMax(label->minimumWidth(), label->sizeHint().width()));
+}
 
 QTableWidgetItem* fixedItem()
 {
@@ -108,6 +119,7 @@ WndTeach::WndTeach(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui_Wn
     ui->lineEditRepeatValue->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^(\\d|[1-9]\\d|100)$")), ui->lineEditRepeatValue));
     ui->BtnStop->hide();
+    showFileName();
 }
 
 WndTeach::~WndTeach()
@@ -313,7 +325,10 @@ bool WndTeach::LoadFile(QString path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    OnBtnNew();
+    // The headers are checked before the table is touched: a file that fails keeps it.
+    if (!checkHeaders(file, arm->m_name) || !file.seek(0))
+        return false;
+    clearTable();
 
     QTableWidgetEx* table = ui->tableWidget;
     // Fitting column 0 to its contents on every new row walks every row: fit it once at the end.
@@ -326,7 +341,7 @@ bool WndTeach::LoadFile(QString path)
     QByteArray raw;
     while (reader.next(raw)) {
         const QStringList fields = pointfile::splitLine(raw);
-        if (fields.size() == 2) {
+        if (pointfile::isHeader(fields)) {
             const pointfile::HeaderCheck check = pointfile::checkHeader(fields, arm->m_name);
             if (check == pointfile::HeaderCheck::Accepted)
                 continue;
@@ -353,7 +368,33 @@ bool WndTeach::LoadFile(QString path)
         table->selectRow(table->rowCount() - 1);
     table->setUpdatesEnabled(true);
     header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_savedRows = rowsText();
     return complete;
+}
+
+bool WndTeach::checkHeaders(QFile& file, const QString& machine)
+{
+    pointfile::LineReader reader(&file);
+    QByteArray raw;
+    while (reader.next(raw)) {
+        // Only a line of one comma can be a header (GBK has no "," inside a character).
+        const int nul = raw.indexOf('\0');
+        if ((nul < 0 ? raw : raw.left(nul)).count(',') != 1)
+            continue;
+        switch (pointfile::checkHeader(pointfile::splitLine(raw), machine)) {
+        case pointfile::HeaderCheck::Accepted:
+            continue;
+        case pointfile::HeaderCheck::OtherMachine:
+            information(tr("device is not compatible"));
+            return false;
+        case pointfile::HeaderCheck::OldVersion:
+            information(tr("version is not compatible"));
+            return false;
+        case pointfile::HeaderCheck::Malformed:
+            return false;
+        }
+    }
+    return true;
 }
 
 bool WndTeach::SaveFile(QString path)
@@ -361,13 +402,29 @@ bool WndTeach::SaveFile(QString path)
     QArm* arm = g_GlobalData.GetCurMachine();
     if (!arm)
         return false;
-    QString text = pointfile::headerLine(arm->m_name) + QLatin1Char('\n');
+    const QString rows = rowsText();
+    if (!saveFileWhole(path, pointfile::codec()->fromUnicode(pointfile::headerLine(arm->m_name) + '\n' + rows)))
+        return false;
+    m_savedRows = rows;
+    return true;
+}
+
+QString WndTeach::rowsText()
+{
+    QString text;
     for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
         ST_PointInfo point;
         GetJointPanel(row, point);
         text += pointfile::rowLine(point) + QLatin1Char('\n');
     }
-    return saveFileWhole(path, pointfile::codec()->fromUnicode(text));
+    return text;
+}
+
+void WndTeach::showFileName()
+{
+    const QString name = m_fileName.isEmpty() ? tr("Untitled") : QDir::toNativeSeparators(m_fileName);
+    ui->labelFileName->setText(tr("File: %1").arg(name));
+    ui->labelFileName->setToolTip(name);
 }
 
 void WndTeach::OnBtnNew()
@@ -376,6 +433,29 @@ void WndTeach::OnBtnNew()
         information(tr("running,stop first"));
         return;
     }
+    if (rowsText() != m_savedRows) {
+        QMessageBox box(QMessageBox::Question, QString(), tr("Save the point table before New clears it?"),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        box.setInformativeText(tr("The table has changed since it was last opened or saved."));
+        fitText(box);
+        box.button(QMessageBox::Save)->setText(tr("Save"));
+        box.button(QMessageBox::Discard)->setText(tr("Discard"));
+        box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
+        const int answer = box.exec();
+        if (answer == QMessageBox::Save) {
+            if (!save())
+                return;
+        } else if (answer != QMessageBox::Discard) {
+            return;
+        }
+    }
+    clearTable();
+}
+
+void WndTeach::clearTable()
+{
     QTableWidgetEx* table = ui->tableWidget;
     for (int row = 0; row < table->rowCount(); ++row) {
         table->removeCellWidget(row, kColTrigger);
@@ -383,7 +463,9 @@ void WndTeach::OnBtnNew()
     }
     table->clearContents();
     table->setRowCount(0);
+    m_savedRows.clear();
     m_fileName.clear();
+    showFileName();
     ui->ctlTrigger->setCurrentIndex(0);
     ui->edtPause->setText(QStringLiteral("0"));
     g_QSerial.sendCommand(g_Config.m_gcodeQuery);
@@ -401,30 +483,45 @@ void WndTeach::OnBtnOpen()
                                                       QFileDialog::DontUseNativeDialog);
     if (path.isEmpty())
         return;
-    if (LoadFile(path))
+    if (LoadFile(path)) {
         m_fileName = path;
+        showFileName();
+    }
 }
 
 void WndTeach::OnBtnSave()
 {
-    if (m_fileName.isEmpty()) {
-        OnBtnSaveAs();
-        return;
-    }
-    if (!SaveFile(m_fileName))
-        information(tr("The file %1 could not be saved.").arg(QDir::toNativeSeparators(m_fileName)));
+    save();
 }
 
 void WndTeach::OnBtnSaveAs()
+{
+    saveAs();
+}
+
+bool WndTeach::save()
+{
+    if (m_fileName.isEmpty())
+        return saveAs();
+    if (SaveFile(m_fileName))
+        return true;
+    information(tr("The file %1 could not be saved.").arg(QDir::toNativeSeparators(m_fileName)));
+    return false;
+}
+
+bool WndTeach::saveAs()
 {
     QString path = QFileDialog::getSaveFileName(this, tr("Save File"),
                                                 QCoreApplication::applicationDirPath() + "/data/",
                                                 tr("Data Files(*.kvd)"), nullptr, QFileDialog::DontUseNativeDialog);
     if (path.isEmpty())
-        return;
+        return false;
     path = pointfile::withSuffix(path);
-    if (SaveFile(path))
-        m_fileName = path;
-    else
+    if (!SaveFile(path)) {
         information(tr("The file %1 could not be saved.").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    m_fileName = path;
+    showFileName();
+    return true;
 }

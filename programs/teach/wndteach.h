@@ -12,6 +12,7 @@
 #include <memory>
 
 class QAction;
+class QFile;
 class QComboBoxEx;
 class QDoubleValidatorEx;
 class QMenu;
@@ -108,6 +109,17 @@ private:
     };
 
     void information(const QString& text);
+    // New without its question: the table, the file name and the editors reset.
+    void clearTable();
+    // The rows as the point file holds them, without the header.
+    QString rowsText();
+    // Save and Save As; true once the table is written.
+    bool save();
+    bool saveAs();
+    // The page shows the file that Save writes.
+    void showFileName();
+    // Every header of the file names this machine and a version from 1.0; says why not.
+    bool checkHeaders(QFile& file, const QString& machine);
     void startPass();
     // The step or pass end that waits, once the previous command is answered or failed.
     void resumeWaiting();
@@ -148,4 +160,6 @@ private:
     // The line or link loss that failed the state; empty for STOP.
     QString m_failure;
     StatusRequery* m_requery = nullptr;
+    // rowsText() when the table was last opened, saved or cleared.
+    QString m_savedRows;
 };

@@ -5,6 +5,7 @@
 #include "config.h"
 #include "globaldata.h"
 #include "logger.h"
+#include "pointfile.h"
 #include "qarm.h"
 #include "qcomboboxex.h"
 #include "qserial.h"
@@ -271,7 +272,7 @@ QString WndTeach::getSliderGCode()
         return QString();
     auto* value = values->findChild<QLineEdit*>(QStringLiteral("lineEditValue"));
     auto* speed = values->findChild<QLineEdit*>(QStringLiteral("lineEditSpeed"));
-    if (!value || !speed)
+    if (!value || !speed || !pointfile::accessoryMoves(value->text(), speed->text()))
         return QString();
     QString command = values->property("gcode").toString();
     if (auto* type = values->findChild<QComboBox*>(QStringLiteral("comboBoxType")))

@@ -159,7 +159,7 @@
     <name>QArm</name>
     <message>
         <source>Gripper</source>
-        <translation>触手</translation>
+        <translation>夹具</translation>
     </message>
     <message>
         <source>SuctionCup</source>
@@ -315,7 +315,7 @@ down</source>
     </message>
     <message>
         <source>Gripper</source>
-        <translation>触手</translation>
+        <translation>夹具</translation>
     </message>
     <message>
         <source>SuctionCup</source>
@@ -396,6 +396,30 @@ down</source>
     <message>
         <source>the command could not be written to the arm</source>
         <translation>命令无法写入机械臂</translation>
+    </message>
+    <message>
+        <source>Save the point table before New clears it?</source>
+        <translation>新建清空点表前是否先保存？</translation>
+    </message>
+    <message>
+        <source>The table has changed since it was last opened or saved.</source>
+        <translation>点表自上次打开或保存后已被修改。</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>不保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>未命名</translation>
+    </message>
+    <message>
+        <source>File: %1</source>
+        <translation>文件：%1</translation>
     </message>
 </context>
 <context>
@@ -885,12 +909,28 @@ down</source>
         <translation>Blockly 编辑器尚未加载（%1）。</translation>
     </message>
     <message>
-        <source>delete </source>
-        <translation>删除 </translation>
+        <source>Save the program before New clears it?</source>
+        <translation>新建清空程序前是否先保存？</translation>
     </message>
     <message>
-        <source> blocks？</source>
-        <translation> 个积木？</translation>
+        <source>The program (blocks: %1) has changed since it was last opened or saved.</source>
+        <translation>程序（积木数：%1）自上次打开或保存后已被修改。</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>不保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>未命名</translation>
     </message>
     <message>
         <source>Select File</source>
@@ -951,6 +991,10 @@ down</source>
     <message>
         <source>Points with a trigger or accessory that has no block: %1. Those actions were left out.</source>
         <translation>有 %1 个点的触发器或附件没有对应的积木，这些动作已略去。</translation>
+    </message>
+    <message>
+        <source>File: %1</source>
+        <translation>文件：%1</translation>
     </message>
 </context>
 <context>

@@ -117,8 +117,8 @@ private slots:
         arm.m_config = "Pelkorn";
         arm.Initial();
         QCoreApplication::removeTranslator(&zh);
-        QVERIFY(arm.GetTriggerByName(QString::fromUtf8("触手")));
-        QCOMPARE(arm.GetTriggerByName(QString::fromUtf8("触手"))->keys[0].name, QString::fromUtf8("开"));
+        QVERIFY(arm.GetTriggerByName(QString::fromUtf8("夹具")));
+        QCOMPARE(arm.GetTriggerByName(QString::fromUtf8("夹具"))->keys[0].name, QString::fromUtf8("开"));
         QVERIFY(arm.GetTriggerByName("Rail")); // untranslated names stay
     }
 

@@ -29,7 +29,7 @@
       catVariables: '变量', catFunctions: '函数',
       home: '所有轴回零', moveTo: '移动到', turnTo: '关节转到', speed: '速度',
       setSpeed: '设置速度 %1', pause: '暂停 %1 秒',
-      gripper: '夹爪 %1', suctionCup: '吸盘 %1', on: '开', off: '关',
+      gripper: '夹具 %1', suctionCup: '吸盘 %1', on: '开', off: '关',
       slider: '滑轨移动到 %1 速度 %2',
       conveyor: '传送带移动 %1 距离 %2 速度 %3', relative: '相对位置', absolute: '绝对位置',
       homeTip: '机械臂所有轴回零。',
@@ -49,6 +49,8 @@
   let workspace = null;
   let content = null;
   let lastStepBlock = undefined;
+  // The workspace changed since it was opened, saved or cleared.
+  let changed = false;
 
   function numberInputs(names) {
     return names.map(function (name) { return { type: 'input_value', name: name, check: 'Number' }; });
@@ -207,6 +209,23 @@
     return Blockly.Xml.domToText(Blockly.Xml.workspaceToDom(workspace));
   }
 
+  // The blocks the user placed; the shadow blocks of their inputs do not count.
+  function placedBlocks() {
+    return workspace.getAllBlocks(false).filter(function (b) { return !b.isShadow(); }).length;
+  }
+
+  // Loads and clears run in an event group of their own: their events, which fire on a
+  // later frame, do not count as changes.
+  const QUIET = 'dravik-quiet';
+  function quietly(action) {
+    Blockly.Events.setGroup(QUIET);
+    try {
+      action();
+    } finally {
+      Blockly.Events.setGroup(false);
+    }
+  }
+
   function report(text) {
     if (content) content.receiveJsError(text);
   }
@@ -226,11 +245,16 @@
     }
     const previous = Blockly.Xml.workspaceToDom(workspace);
     try {
-      workspace.clear();
-      Blockly.Xml.domToWorkspace(dom, workspace);
+      quietly(function () {
+        workspace.clear();
+        Blockly.Xml.domToWorkspace(dom, workspace);
+      });
+      changed = false;
     } catch (e) {
-      workspace.clear();
-      Blockly.Xml.domToWorkspace(previous, workspace);
+      quietly(function () {
+        workspace.clear();
+        Blockly.Xml.domToWorkspace(previous, workspace);
+      });
       report(L.badFile + e.message);
     }
   }
@@ -250,6 +274,7 @@
   }
 
   function onChange(event) {
+    if (!event.isUiEvent && event.group !== QUIET) changed = true;
     if (event.isUiEvent) {
       sendStep(false);
     } else if (lastStepBlock) {
@@ -260,10 +285,12 @@
   function connectChannel() {
     new QWebChannel(qt.webChannelTransport, function (channel) {
       content = channel.objects.content;
-      content.getBlocklyCount.connect(function () {
-        content.recvBlocklyCount(workspace.getAllBlocks(false).length);
+      content.getBlocklyCount.connect(function () { content.recvNewCheck(placedBlocks(), changed); });
+      content.clearContent.connect(function () {
+        quietly(function () { workspace.clear(); });
+        changed = false;
       });
-      content.clearContent.connect(function () { workspace.clear(); });
+      content.contentSaved.connect(function () { changed = false; });
       content.getPythonCode.connect(function () { content.recvForRunCode(programCode()); });
       content.saveBlockly.connect(function () { content.recvSaveBlockly(workspaceXml()); });
       content.LoadBlocklyXml.connect(loadXml);
@@ -315,4 +342,5 @@
   // For the program's own checks: the generated program and the step line of a block.
   window.dravikProgram = programCode;
   window.dravikXml = workspaceXml;
+  window.dravikChanged = function () { return changed; };
 })();

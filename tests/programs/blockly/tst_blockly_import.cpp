@@ -148,8 +148,6 @@ private slots:
         QTest::newRow("unknown kinds are left out")
             << QByteArray("1,2,3,4,5,6,7,0,Laser,On,Turntable,|1|2,1,\n1,2,3,4,5,6,7,0,Laser,On,None,||,1,\n")
             << QStringList{} << 2 << 1;
-        QTest::newRow("rail values missing") << QByteArray("1,2,3,4,5,6,7,0,None,Off,Slider,,1,\n")
-                                             << QStringList{value("d", ""), value("f", "")} << 1 << 0;
     }
     void edgeCases()
     {
@@ -164,6 +162,39 @@ private slots:
         QCOMPARE(xml.count("type=\"Pause\""), moves);
         QVERIFY(wellFormed(xml));
         QCOMPARE(m_boxes.size(), boxes);
+    }
+
+    // An empty move value or speed box means no accessory move, as in the teach run: no rail
+    // block, the gripper and the next point stay.
+    void emptyAccessoryBoxesGiveNoRailBlock_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("no values") << QByteArray("1,2,3,4,5,6,7,0,Gripper,On,Slider,,1,");
+        QTest::newRow("both empty") << QByteArray("1,2,3,4,5,6,7,0,Gripper,On,Slider,||,1,");
+        QTest::newRow("no speed") << QByteArray("1,2,3,4,5,6,7,0,Gripper,On,Slider,|100|,1,");
+        QTest::newRow("blank value") << QByteArray("1,2,3,4,5,6,7,0,Gripper,On,Conveyor,Relative| |300,1,");
+    }
+    void emptyAccessoryBoxesGiveNoRailBlock()
+    {
+        QFETCH(QByteArray, line);
+        const QString xml = withoutIds(convert(line + "\n1,2,3,4,5,6,7,0,None,Off,Slider,|100|2000,1,\n"));
+        QCOMPARE(xml.count("type=\"MoveTo\""), 2);
+        QCOMPARE(xml.count("type=\"Gripper\""), 1);
+        QCOMPARE(xml.count("type=\"SliderMoveTo\"") + xml.count("type=\"ConveyorMoveTo\""), 1);
+        QVERIFY(xml.contains("<block type=\"SliderMoveTo\" id=\"ID\">" + value("d", "100") + value("f", "2000")));
+        QVERIFY(wellFormed(xml));
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    // A file without its header line keeps its first point, as the teach page reads it.
+    void noHeaderKeepsTheFirstPoint()
+    {
+        const QString xml = withoutIds(convert("1,2,3,4,5,6,100,0,None,Off,None,||,1,first\n"
+                                               "7,8,9,10,11,12,200,0,None,Off,None,||,1,second\n",
+                                               false));
+        QCOMPARE(xml.count("type=\"MoveTo\""), 2);
+        QVERIFY(xml.startsWith("<xml><block type=\"MoveTo\" id=\"ID\">" + value("x", "1")));
+        QVERIFY(m_boxes.isEmpty());
     }
 
     void unreadableFileGivesNothing()

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -133,8 +134,11 @@ class BlocklyPageTest : public QObject
     {
         onModal<QMessageBox>([button, text](QMessageBox* box) {
             if (text)
-                *text = box->text();
-            box->button(button)->click();
+                *text = box->informativeText().isEmpty() ? box->text() : box->text() + "\n" + box->informativeText();
+            if (QAbstractButton* b = box->button(button))
+                b->click();
+            else
+                box->reject();
         });
     }
     void chooseFile(const QString& path)
@@ -282,23 +286,69 @@ private slots:
         QTRY_COMPARE(m_editor->m_stepCode, QString());
     }
 
-    void newAsksFromThreeBlocks()
+    // New asks only when the workspace changed since it was opened or saved, counts the
+    // blocks the user placed (not the shadows of their inputs), and forgets the save target
+    // only when the workspace is cleared.
+    void newAsksBeforeItThrowsWorkAway()
     {
-        place("<xml><block type=\"Home\"><next><block type=\"Home\"></block></next></block></xml>");
-        tool(m_editor, "BtnNew")->click();
-        QTRY_COMPARE(blockCount(), 0);
-
-        place("<xml><block type=\"Home\"><next><block type=\"Home\"><next><block type=\"Home\"></block></next></block></next></block></xml>");
+        const QString target = m_files.filePath("kept.blockly");
+        m_editor->m_blocklyFile = target;
+        place("<xml><block type=\"MoveTo\" x=\"20\" y=\"20\">" + number("x", "1") + number("y", "2") +
+              number("z", "3") + number("rx", "0") + number("ry", "0") + number("rz", "0") + number("f", "100") +
+              "</block></xml>");
+        QTRY_VERIFY(js("dravikChanged()").toBool());
         QString question;
-        answer(QMessageBox::No, &question);
+        answer(QMessageBox::Cancel, &question);
         tool(m_editor, "BtnNew")->click();
         QTRY_VERIFY(!question.isEmpty());
-        QCOMPARE(question, QString("delete 3 blocks？"));
+        QCOMPARE(question, QString("Save the program before New clears it?\n"
+                                   "The program (blocks: 1) has changed since it was last opened or saved."));
         QTest::qWait(200);
-        QCOMPARE(blockCount(), 3);
-        answer(QMessageBox::Yes);
+        QCOMPARE(blockCount(), 8);
+        QCOMPARE(m_editor->m_blocklyFile, target);
+
+        // Save writes the file, then clears.
+        answer(QMessageBox::Save);
         tool(m_editor, "BtnNew")->click();
         QTRY_COMPARE(blockCount(), 0);
+        QVERIFY(readFile(target).contains("MoveTo"));
+        QCOMPARE(m_editor->m_blocklyFile, QString());
+        QCOMPARE(m_editor->findChild<QLabel*>("labelFileName")->text(), QString("File: Untitled"));
+
+        // Opened and unchanged: cleared at once; the buttons say what the question offers.
+        chooseFile(target);
+        tool(m_editor, "BtnOpen")->click();
+        QTRY_COMPARE(blockCount(), 8);
+        QCOMPARE(m_editor->findChild<QLabel*>("labelFileName")->text(), "File: " + QDir::toNativeSeparators(target));
+        QTest::qWait(300); // the load's events have fired
+        QVERIFY(!js("dravikChanged()").toBool());
+        QSignalSpy cleared(m_editor, &BlocklySpliter::clearContent);
+        tool(m_editor, "BtnNew")->click();
+        QTRY_COMPARE(blockCount(), 0);
+        QCOMPARE(cleared.count(), 1);
+
+        // Changed after opening: Discard clears without writing.
+        chooseFile(target);
+        tool(m_editor, "BtnOpen")->click();
+        QTRY_COMPARE(blockCount(), 8);
+        js("dravikWorkspace.getTopBlocks(false)[0].moveBy(40, 0); 1");
+        QTRY_VERIFY(js("dravikChanged()").toBool());
+        QStringList buttons;
+        onModal<QMessageBox>([&buttons](QMessageBox* box) {
+            for (QAbstractButton* b : box->buttons())
+                buttons << b->text();
+            if (QAbstractButton* b = box->button(QMessageBox::Discard))
+                b->click();
+            else
+                box->reject();
+        });
+        const QByteArray before = readFile(target);
+        tool(m_editor, "BtnNew")->click();
+        QTRY_COMPARE(blockCount(), 0);
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"Cancel", "Discard", "Save"}));
+        QCOMPARE(readFile(target), before);
+        QCOMPARE(m_editor->m_blocklyFile, QString());
     }
 
     void saveAndOpenKeepNonAsciiText()

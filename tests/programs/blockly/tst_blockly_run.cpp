@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWebEnginePage>
@@ -118,6 +119,41 @@ private slots:
         QStringList got = m_sim->received().mid(mark);
         got.removeAll(QString());
         QCOMPARE(got, expected);
+    }
+
+    // A point file opened on the Blockly page runs whole: a rail row whose boxes are empty
+    // moves no rail, and a file without its header keeps its first point.
+    void importedPointFileRuns_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("lines");
+        const QString first = g_Config.m_gcodeCartesian + " G90 G01 X200.00 Y0.00 Z150.00 A0.00 B0.00 C0.00 F2000.00";
+        const QString second = g_Config.m_gcodeCartesian + " G90 G01 X210.00 Y0.00 Z150.00 A0.00 B0.00 C0.00 F1000.00";
+        const QByteArray rows = "200.00,0.00,150.00,0.00,0.00,0.00,2000.00,100.00,None,,Slider,||,1,\n"
+                                "210.00,0.00,150.00,0.00,0.00,0.00,1000.00,100.00,None,,Slider,|50|500,1,\n";
+        const QStringList lines{first, "G4 P0.100", second, "G4 P0.100", "M21G01G90D50.00F500.00", g_Config.m_gcodeQuery};
+        QTest::newRow("with header") << "machine:Pelkorn,version:1.0\n" + rows << lines;
+        QTest::newRow("no header") << rows << lines;
+    }
+    void importedPointFileRuns()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, lines);
+        const QString path = m_dir.filePath("points.kvd");
+        QVERIFY(writeFile(path, file));
+        BlocklySpliter* editor = m_window->m_blocklyEditor;
+        emit editor->LoadBlocklyXml(editor->blocklyxmlFromKvdFine(path));
+        QTRY_COMPARE(js("dravikWorkspace.getAllBlocks(false).filter(b => !b.isShadow()).length").toInt(), 5);
+        const int mark = m_sim->received().size();
+        QSignalSpy status(m_window->m_scriptWnd, &ScriptWnd::pythonScriptRunStatus);
+        editor->findChild<QToolButton*>("BtnRun")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(status.count() == 2, 30000);
+        QTest::qWait(300);
+        QStringList got = m_sim->received().mid(mark);
+        got.removeAll(QString());
+        QCOMPARE(got, lines);
+        QVERIFY2(!m_window->m_scriptWnd->m_logView->toPlainText().contains("Error"),
+                 qPrintable(m_window->m_scriptWnd->m_logView->toPlainText()));
     }
 };
 

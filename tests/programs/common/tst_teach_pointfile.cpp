@@ -170,11 +170,12 @@ private slots:
             pointfile::decodeRow(pointfile::splitLine("1,2,3,4,5,6,7,8,\xB4\xA5\xCA\xD6,\xB9\xD8,\xCE\xDE,||,0,"), true, q);
         QCoreApplication::removeTranslator(&zh);
         QVERIFY(ok && okChinese);
-        QCOMPARE(p.trigger, u("触手"));
+        // The gripper reads as the interface's word, 夹具; the file keeps its own, 触手.
+        QCOMPARE(p.trigger, u("夹具"));
         QCOMPARE(p.triggerValue, u("开"));
         QCOMPARE(p.accessory, u("传送带"));
         QCOMPARE(p.accessoryValues[0], u("绝对位置"));
-        QCOMPARE(q.trigger, u("触手"));
+        QCOMPARE(q.trigger, u("夹具"));
         QCOMPARE(q.triggerValue, u("关"));
         QCOMPARE(pointfile::codec()->fromUnicode(pointfile::rowLine(p)),
                  QByteArray("1.00,2.00,3.00,4.00,5.00,6.00,7.00,8.00,\xB4\xA5\xCA\xD6,\xBF\xAA,"

@@ -59,6 +59,30 @@ private:
     QStringList m_texts;
 };
 
+// Answers the next message box with button, keeping its text and its buttons' texts.
+inline void answerNext(QMessageBox::StandardButton button, QString* text = nullptr, QStringList* buttons = nullptr)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, button, text, buttons] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (text)
+            *text = box->informativeText().isEmpty() ? box->text() : box->text() + "\n" + box->informativeText();
+        if (buttons) {
+            for (QAbstractButton* b : box->buttons())
+                *buttons << b->text();
+        }
+        if (QAbstractButton* b = box->button(button))
+            b->click();
+        else
+            box->reject();
+    });
+    timer->start(20);
+}
+
 // Fills the next file dialog with path and accepts it.
 inline void acceptFileDialog(const QString& path)
 {

@@ -9,10 +9,12 @@
 
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QToolButton>
+#include <QTranslator>
 
 using namespace testsupport;
 
@@ -119,6 +121,7 @@ private slots:
     {
         WndTeach page;
         page.OnBtnAdd();
+        teach::answerNext(QMessageBox::Discard);
         page.OnBtnNew();
         QCOMPARE(table(page)->rowCount(), 0);
         page.findChild<QComboBox*>("boxSlider")->setCurrentText("Conveyor");
@@ -136,6 +139,73 @@ private slots:
         WndTeach fresh;
         fresh.OnBtnAdd();
         QCOMPARE(table(fresh)->item(0, 7)->text(), QString("2000.00"));
+    }
+
+    // New asks Save / Discard / Cancel when the table changed since it was opened or saved,
+    // and clears at once otherwise; the page shows the file that Save writes.
+    void newAsksBeforeItThrowsWorkAway()
+    {
+        WndTeach page;
+        auto* label = page.findChild<QLabel*>("labelFileName");
+        QVERIFY(label);
+        QCOMPARE(label->text(), QString("File: Untitled"));
+        QString question;
+        QStringList buttons;
+        const auto answer = [&](QMessageBox::StandardButton button) {
+            question.clear();
+            buttons.clear();
+            teach::answerNext(button, &question, &buttons);
+        };
+        const QString kQuestion = "Save the point table before New clears it?\n"
+                                  "The table has changed since it was last opened or saved.";
+        {
+            teach::BoxCloser none;
+            page.OnBtnNew(); // nothing to lose
+            QCOMPARE(none.texts(), QStringList());
+        }
+
+        fill(page, fixturePoints());
+        answer(QMessageBox::Cancel);
+        page.OnBtnNew();
+        QCOMPARE(question, kQuestion);
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"Cancel", "Discard", "Save"}));
+        QCOMPARE(table(page)->rowCount(), 3);
+
+        // Save asks for a name, writes the table, then clears it.
+        const QString path = m_dir.filePath("new-save.kvd");
+        answer(QMessageBox::Save);
+        teach::acceptFileDialog(path);
+        page.OnBtnNew();
+        QCOMPARE(question, kQuestion);
+        QCOMPARE(table(page)->rowCount(), 0);
+        WndTeach reader;
+        QVERIFY(reader.LoadFile(path));
+        QCOMPARE(table(reader)->rowCount(), 3);
+        QCOMPARE(label->text(), QString("File: Untitled"));
+
+        // Opened and unchanged: New clears at once.
+        teach::acceptFileDialog(path);
+        page.OnBtnOpen();
+        QCOMPARE(table(page)->rowCount(), 3);
+        QCOMPARE(label->text(), "File: " + QDir::toNativeSeparators(path));
+        {
+            teach::BoxCloser none;
+            page.OnBtnNew();
+            QCOMPARE(none.texts(), QStringList());
+            QCOMPARE(table(page)->rowCount(), 0);
+        }
+
+        // Changed after opening: Discard clears and writes nothing.
+        teach::acceptFileDialog(path);
+        page.OnBtnOpen();
+        qobject_cast<QComboBox*>(table(page)->cellWidget(0, 9))->setCurrentText("On");
+        const QByteArray before = readFile(path);
+        answer(QMessageBox::Discard);
+        page.OnBtnNew();
+        QCOMPARE(question, kQuestion);
+        QCOMPARE(table(page)->rowCount(), 0);
+        QCOMPARE(readFile(path), before);
     }
 
     void cellsAreLimited_data()
@@ -227,6 +297,48 @@ private slots:
         QCOMPARE(r[1].accessoryValues[0], QString("Absolute"));
     }
 
+    // Under the Chinese interface the gripper is 夹具 in the page's lists, as on the jog
+    // panel; files keep 触手, and both a Chinese and an English file read as 夹具.
+    void chineseGripperWord()
+    {
+        QTranslator zh;
+        QVERIFY(zh.load(":res/translator/tool_zh_cn.qm"));
+        QCoreApplication::installTranslator(&zh);
+        g_Config.m_language = QStringLiteral("Chinese");
+        g_GlobalData.LoadMachineConfig(globalData::GetResFile("config_m.xml"));
+        const QString shown = QString::fromUtf8("夹具");
+        QStringList trigger;
+        QString cell, cellEnglish, value;
+        QByteArray saved;
+        {
+            WndTeach page;
+            auto* box = page.findChild<QComboBox*>("ctlTrigger");
+            for (int i = 0; i < box->count(); ++i)
+                trigger << box->itemText(i);
+            if (page.LoadFile(tempFile("machine:Pelkorn,version:1.0\n"
+                                       "1,2,3,4,5,6,700,800,\xB4\xA5\xCA\xD6,\xBF\xAA,\xCE\xDE,||,0,\n"
+                                       "1,2,3,4,5,6,700,800,Gripper,On,None,||,0,\n"))) {
+                cell = qobject_cast<QComboBoxEx*>(table(page)->cellWidget(0, 8))->currentText();
+                cellEnglish = qobject_cast<QComboBoxEx*>(table(page)->cellWidget(1, 8))->currentText();
+                if (auto* v = qobject_cast<QComboBox*>(table(page)->cellWidget(0, 9)))
+                    value = v->currentText();
+                const QString path = m_dir.filePath("chinese.kvd");
+                if (page.SaveFile(path))
+                    saved = readFile(path);
+            }
+        }
+        QCoreApplication::removeTranslator(&zh);
+        g_Config.m_language = QStringLiteral("English");
+        g_GlobalData.LoadMachineConfig(globalData::GetResFile("config_m.xml"));
+        QCOMPARE(trigger, (QStringList{QString::fromUtf8("无"), QString::fromUtf8("吸盘"), shown}));
+        QCOMPARE(cell, shown);
+        QCOMPARE(cellEnglish, shown);
+        QCOMPARE(value, QString::fromUtf8("开"));
+        QCOMPARE(saved, QByteArray("machine:Pelkorn,version:1.0\n"
+                                   "1.00,2.00,3.00,4.00,5.00,6.00,700.00,800.00,\xB4\xA5\xCA\xD6,\xBF\xAA,\xCE\xDE,||,0,\n"
+                                   "1.00,2.00,3.00,4.00,5.00,6.00,700.00,800.00,\xB4\xA5\xCA\xD6,\xBF\xAA,\xCE\xDE,||,0,\n"));
+    }
+
     void headers_data()
     {
         QTest::addColumn<QByteArray>("header");
@@ -237,17 +349,37 @@ private slots:
         QTest::newRow("other machine") << QByteArray("machine:Other,version:1.0") << false << "device is not compatible";
         QTest::newRow("no header") << QByteArray("x,y") << false << "";
     }
+    // A file that fails its check, wherever its header stands, leaves the table as it was.
     void headers()
     {
         QFETCH(QByteArray, header);
+        QFETCH(bool, loaded);
         const QByteArray row = "1,2,3,4,5,6,700,800,None,,None,||,0,\n";
-        WndTeach page;
-        teach::BoxCloser boxes;
-        const bool loaded = page.LoadFile(tempFile(row + header + "\n" + row));
-        QTEST(loaded, "loaded");
-        QFETCH(QString, message);
-        QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(table(page)->rowCount(), loaded ? 2 : 1); // the rows before the header stay
+        for (const QByteArray& bytes : {header + "\n" + row + row, row + header + "\n" + row}) {
+            WndTeach page;
+            fill(page, fixturePoints());
+            const QString kept = tempFile("");
+            QVERIFY(page.SaveFile(kept));
+            teach::acceptFileDialog(kept);
+            page.OnBtnOpen();
+            teach::BoxCloser boxes;
+            const QString path = tempFile(bytes);
+            teach::acceptFileDialog(path);
+            page.OnBtnOpen();
+            QFETCH(QString, message);
+            QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+            if (loaded) {
+                QCOMPARE(table(page)->rowCount(), 2);
+                QCOMPARE(rows(page)[0].note, QString());
+            } else {
+                QCOMPARE(table(page)->rowCount(), fixturePoints().size());
+                compare(rows(page)[0], fixturePoints()[0]);
+                // Save still writes the file the table came from.
+                QVERIFY(QFile::remove(kept));
+                page.OnBtnSave();
+                QVERIFY(QFile::exists(kept));
+            }
+        }
     }
 
     void badFiles_data()

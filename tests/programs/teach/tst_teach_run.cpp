@@ -298,7 +298,9 @@ private slots:
         QCOMPARE(received().size(), 3);
     }
 
-    // Editing the rows' cells while a run goes on.
+    // Editing the rows' triggers, accessories and notes while a run of two passes goes on:
+    // both passes end, every line reaches the arm as sent, and each is a line the table
+    // could give at that moment (an accessory changed mid-run has empty boxes: no move).
     void editingDuringARun()
     {
         QVERIFY(startSim({"--fault", "latency=20"}));
@@ -313,8 +315,45 @@ private slots:
             table->item(i % 2, 12)->setText(QString::number(i));
             QTest::qWait(15);
         }
-        // On a loaded machine the run may not have begun when the edits end.
-        QTRY_VERIFY_WITH_TIMEOUT(received().size() >= 3 && idle(page), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(page) && received().count("?") >= 2, 10000);
+        QTest::qWait(100);
+        const QStringList got = received();
+        QStringList sent;
+        for (const Message& m : m_messages) {
+            if (m.kind == SerialMsgSent)
+                sent += m.text.split('\n', Qt::SkipEmptyParts);
+            QVERIFY2(m.kind != SerialMsgReceived || !m.text.contains("error"), qPrintable(m.text));
+        }
+        QCOMPARE(got, sent);
+        const QSet<QString> possible{kFixtureLines[0], kFixtureLines[3], "M3", "M8", "M21G01G90D100F2000",
+                                     "M21G01G91D50F1000", "?"};
+        for (const QString& line : got)
+            QVERIFY2(possible.contains(line), qPrintable(line));
+        QCOMPARE(got.filter("G90 G01"), (QStringList{kFixtureLines[0], kFixtureLines[3], kFixtureLines[0], kFixtureLines[3]}));
+        QCOMPARE(got.last(), QString("?"));
+    }
+
+    // A rail or conveyor box left empty means no accessory move for that row; the row's
+    // move and trigger still go out, and the run goes on.
+    void emptyAccessoryBoxesMoveNothing()
+    {
+        QVERIFY(startSim());
+        WndTeach page;
+        fill(page, {row({10, 0, 0, 0, 0, 0}, 2000, 100, "None", "", "Slider", {"", "", ""}, JointMode),
+                    row({20, 0, 0, 0, 0, 0}, 2000, 100, "Gripper", "On", "Conveyor", {"Relative", "", "1000"}, JointMode),
+                    row({30, 0, 0, 0, 0, 0}, 2000, 100, "None", "", "Slider", {"", "100", " "}, JointMode),
+                    row({40, 0, 0, 0, 0, 0}, 2000, 100, "None", "", "Slider", {"", "100", "2000"}, JointMode)});
+        teach::BoxCloser boxes;
+        page.OnBtnRun();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(page) && received().contains("?"), 10000);
+        QTest::qWait(100);
+        QCOMPARE(received(), (QStringList{"M21 G90 G01 X10.00 Y0.00 Z0.00 A0.00 B0.00 C0.00 F2000.00",
+                                          "M21 G90 G01 X20.00 Y0.00 Z0.00 A0.00 B0.00 C0.00 F2000.00", "M3",
+                                          "M21 G90 G01 X30.00 Y0.00 Z0.00 A0.00 B0.00 C0.00 F2000.00",
+                                          "M21 G90 G01 X40.00 Y0.00 Z0.00 A0.00 B0.00 C0.00 F2000.00",
+                                          "M21G01G90D100F2000", "?"}));
+        QVERIFY(boxes.texts().isEmpty());
+        QCOMPARE(page.m_waitState, int(CallFinalPoll));
     }
 };
 
