@@ -24,7 +24,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextBlock>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QTextCodec>
 #include <QTimer>
 #include <QTreeWidget>
@@ -35,8 +35,9 @@ namespace {
 
 // The output pane keeps this many paragraphs.
 constexpr int kMaxOutputParagraphs = 10000;
-// At most this many texts wait to be laid out together.
-constexpr int kOutputBatch = 500;
+// Texts wait this long to be laid out together: one at a time, a flood of received lines
+// would keep the window from answering.
+constexpr int kOutputFlushMs = 50;
 
 QString appDir()
 {
@@ -74,9 +75,16 @@ Pythonprogram::Pythonprogram(QWidget* parent) : QWidget(parent), ui(new Ui_Pytho
     m_codeEdit = new CodeEditor(vertical);
     m_codeEdit->setMode(EditorEditable);
     m_highLighter = new MyHighLighter(m_codeEdit->document());
-    m_outputView = new QTextBrowser(vertical);
-    m_outputView->document()->setMaximumBlockCount(kMaxOutputParagraphs);
-    m_outputView->document()->setUndoRedoEnabled(false);
+    // Plain text: a script's output is never read as markup, and the block limit drops the
+    // oldest paragraphs without laying out the rest again.
+    m_outputView = new QPlainTextEdit(vertical);
+    m_outputView->setObjectName(QStringLiteral("outputView"));
+    m_outputView->setReadOnly(true);
+    m_outputView->setUndoRedoEnabled(false);
+    m_outputView->setMaximumBlockCount(kMaxOutputParagraphs);
+    m_outputFlush.setSingleShot(true);
+    m_outputFlush.setInterval(kOutputFlushMs);
+    connect(&m_outputFlush, &QTimer::timeout, this, &Pythonprogram::flushOutput);
     horizontal->addWidget(m_apiTree);
     horizontal->addWidget(vertical);
     horizontal->setStretchFactor(0, 2);
@@ -135,10 +143,12 @@ void Pythonprogram::stopEvent()
     // The interrupt first: a script waiting in a module function ignores it and then ends on
     // the stop request. Sent after the request, it could arrive once the wait has ended and
     // turn the stop into a KeyboardInterrupt.
-    if (m_scriptRunning && threadRunning())
+    const bool running = m_scriptRunning && threadRunning();
+    if (running)
         PythonState::Terminate();
     setPythonLinkState(LinkStopRequested);
-    onPythonResult(tr("Stop execution of Python."));
+    if (running)
+        onPythonResult(tr("Stop execution of Python."));
 }
 
 bool Pythonprogram::waitStopped(int ms)
@@ -358,35 +368,39 @@ void Pythonprogram::onPythonRunStatus(bool running)
 void Pythonprogram::onThreadFinished()
 {
     m_scriptRunning = false;
+    flushOutput();
 }
 
 void Pythonprogram::onPythonResult(QString text)
 {
+    // Each line of a text is a paragraph of its own; a final line end adds none.
     text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
-    m_pendingOutput.append(text);
-    // While a script's texts are still on their way they are gathered and laid out together:
-    // one at a time would make a printing script wait for the pane.
-    if (g_message.backlog() > 0 && m_pendingOutput.size() < kOutputBatch)
-        return;
-    flushOutput();
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    m_pendingOutput.append(text.split(QLatin1Char('\n')));
+    // Only the paragraphs the pane would keep wait.
+    if (m_pendingOutput.size() > kMaxOutputParagraphs)
+        m_pendingOutput.erase(m_pendingOutput.begin(), m_pendingOutput.end() - kMaxOutputParagraphs);
+    // During a run texts are gathered and laid out together; a text of the page itself
+    // shows at once.
+    if (!m_scriptRunning)
+        flushOutput();
+    else if (!m_outputFlush.isActive())
+        m_outputFlush.start();
 }
 
 void Pythonprogram::flushOutput()
 {
+    m_outputFlush.stop();
     if (m_pendingOutput.isEmpty())
         return;
-    // Plain text: a script's output is never read as markup.
-    QTextDocument* document = m_outputView->document();
-    QTextCursor cursor(document);
+    QTextCursor cursor(m_outputView->document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    for (const QString& text : qAsConst(m_pendingOutput)) {
-        if (!m_outputEmpty)
-            cursor.insertBlock();
-        m_outputEmpty = false;
-        cursor.insertText(text);
-    }
+    if (!m_outputEmpty)
+        cursor.insertBlock();
+    m_outputEmpty = false;
+    cursor.insertText(m_pendingOutput.join(QLatin1Char('\n')));
     cursor.endEditBlock();
     m_pendingOutput.clear();
     QScrollBar* bar = m_outputView->verticalScrollBar();

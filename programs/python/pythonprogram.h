@@ -2,13 +2,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
 
 class CodeEditor;
 class MyHighLighter;
-class QTextBrowser;
+class QPlainTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 class Ui_Pythonprogram;
@@ -69,9 +70,10 @@ private:
     QTreeWidget* m_apiTree = nullptr;
     CodeEditor* m_codeEdit = nullptr;
     MyHighLighter* m_highLighter = nullptr;
-    QTextBrowser* m_outputView = nullptr;
+    QPlainTextEdit* m_outputView = nullptr;
     bool m_scriptRunning = false;
     bool m_outputEmpty = true;
     QStringList m_pendingOutput;
+    QTimer m_outputFlush;
     std::unique_ptr<XPythonThread> m_pythonThread;
 };

@@ -11,7 +11,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -170,10 +170,10 @@ private slots:
         QVERIFY(m_page->waitStopped(5000));
         const QStringList out = output();
         const int stop = out.indexOf("Stop execution of Python.");
+        // The stop is told once, without a traceback.
         QVERIFY(stop >= 0);
-        QCOMPARE(out.size(), stop + 3);
-        QVERIFY2(out[stop + 1].startsWith("Traceback") && out[stop + 1].contains("SystemError"), qPrintable(out[stop + 1]));
-        QCOMPARE(out[stop + 2], QString("python script execution complete."));
+        QCOMPARE(out.size(), stop + 2);
+        QCOMPARE(out[stop + 1], QString("python script execution complete."));
         QVERIFY(button("BtnRun")->isVisible());
         QVERIFY(!button("BtnStop")->isVisible());
         QVERIFY(button("BtnNew")->isEnabled());
@@ -194,8 +194,8 @@ private slots:
         QTest::qWait(100);
         m_page->stopEvent();
         QVERIFY(m_page->waitStopped(5000));
-        QVERIFY(output().filter("KeyboardInterrupt").size() == 1);
-        QCOMPARE(output().last(), QString("python script execution complete."));
+        QCOMPARE(output().mid(output().indexOf("started") + 1),
+                 (QStringList{"Stop execution of Python.", "python script execution complete."}));
         QVERIFY(!m_sim->received().contains("G91 G01 X0.3"));
     }
 
@@ -207,18 +207,51 @@ private slots:
         QVERIFY(!PythonRunGuard::busy());
     }
 
-    // A closed port fails the wait; the next command goes out without waiting (and fails).
+    // A closed port ends the script at its command with one plain line; a script may catch
+    // it as the module's ArmError.
+    void portClosedMidWait_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("end");
+        const QString commands = "api.send('G91 G01 X0.1')\nprint('after first')\napi.send('G91 G01 X0.2')\nprint('after second')\n";
+        QTest::newRow("uncaught") << commands << "The link to the arm was lost.";
+        QString indented = commands;
+        indented.replace("api.", "    api.").replace("print", "    print");
+        QTest::newRow("caught") << "import PythonCallBack\ntry:\n" + indented
+                + "except PythonCallBack.ArmError as e:\n    print('caught', isinstance(e, RuntimeError), e)\n"
+                                << "caught True The link to the arm was lost.";
+    }
     void portClosedMidWait()
     {
+        QFETCH(QString, script);
+        QFETCH(QString, end);
         g_QSerial.sendCommand("#fault noreply");
-        runScript("api.send('G91 G01 X0.1')\nprint('after first')\napi.send('G91 G01 X0.2')\nprint('after second')\n");
+        runScript(script);
         QTRY_VERIFY(output().contains("G91 G01 X0.1"));
         g_QSerial.Close();
         QTRY_VERIFY(!m_page->scriptRunning());
         const QStringList out = output();
-        QVERIFY(out.filter("Serial connection error").size() >= 2);
-        QVERIFY(out.contains("after second"));
-        QCOMPARE(out.last(), QString("python script execution complete."));
+        QVERIFY2(out.contains("after first") && !out.contains("after second"), qPrintable(out.join(" | ")));
+        QVERIFY2(out.filter("Traceback").isEmpty() && out.filter("SystemError").isEmpty(), qPrintable(out.join(" | ")));
+        QCOMPARE(out.mid(out.size() - 2), (QStringList{end, "python script execution complete."}));
+    }
+
+    // A command without a link ends the script at once.
+    void noLinkEndsScript()
+    {
+        g_QSerial.Close();
+        runAndWait("print('before')\napi.home_simultaneous()\nprint('after')\n");
+        const QStringList out = output();
+        QVERIFY2(!out.contains("after") && out.filter("Traceback").isEmpty()
+                     && out.mid(out.size() - 2) == (QStringList{"The link to the arm was lost.", "python script execution complete."}),
+                 qPrintable(out.join(" | ")));
+    }
+
+    // The stop notice shows only when a script was running.
+    void stopWithoutScriptIsQuiet()
+    {
+        m_page->stopEvent();
+        QCOMPARE(output(), QStringList());
     }
 
     void badScripts_data()
@@ -307,16 +340,20 @@ private slots:
         QVERIFY(button("BtnRun")->isEnabled());
     }
 
-    // Printed text is plain, a two-line text is one paragraph, a flood keeps the last lines.
+    // Printed text is plain, each line of a text is a paragraph, a flood keeps the last lines.
     void outputPane()
     {
         runAndWait("for i in range(100000):\n    print(i)\n");
-        const QStringList out = output();
+        QStringList out = output();
         QCOMPARE(out.size(), 10000);
         QCOMPARE(out[out.size() - 2], QString("99999"));
-        runAndWait("api.log('<b>bold</b>')\napi.log('a\\nb')\n");
-        QVERIFY(output().contains("<b>bold</b>"));
-        QVERIFY(output().contains("ab"));
+        runAndWait("api.log('<b>bold</b>')\napi.log('a\\nb\\r\\n\\nc')\nraise RuntimeError('boom')\n");
+        out = output();
+        QVERIFY(out.contains("<b>bold</b>"));
+        const int a = out.indexOf("a");
+        QVERIFY2(a >= 0 && out.mid(a, 4) == (QStringList{"a", "b", "", "c"}), qPrintable(out.join(" | ")));
+        QCOMPARE(out.mid(a + 4, 1), QStringList{"Traceback (most recent call last):"});
+        QCOMPARE(out.mid(out.size() - 2), (QStringList{"RuntimeError: boom", "python script execution complete."}));
     }
 
     void receivedOkWithoutRunIsIgnored()
@@ -458,7 +495,7 @@ private:
     CodeEditor* editor() { return m_page->findChild<CodeEditor*>(); }
     QStringList output()
     {
-        const QString text = m_page->findChild<QTextBrowser*>()->toPlainText();
+        const QString text = m_page->findChild<QPlainTextEdit*>("outputView")->toPlainText();
         return text.isEmpty() ? QStringList() : text.split('\n');
     }
     void runScript(const QString& body)
