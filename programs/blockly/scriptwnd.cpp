@@ -126,7 +126,7 @@ void ScriptWnd::stopEvent()
     if (m_scriptThread.IsRunning())
         PythonState::Terminate();
     C2PythonInterface* bridge = C2PythonInterface::Instance();
-    bridge->m_callState = CallFailed;
+    bridge->fail(C2PythonInterface::FailStopped);
     bridge->m_pause = false;
 }
 

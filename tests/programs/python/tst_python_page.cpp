@@ -495,7 +495,7 @@ private:
     CodeEditor* editor() { return m_page->findChild<CodeEditor*>(); }
     QStringList output()
     {
-        const QString text = m_page->findChild<QPlainTextEdit*>("outputView")->toPlainText();
+        const QString text = m_page->findChild<QWidget*>("outputView")->property("plainText").toString();
         return text.isEmpty() ? QStringList() : text.split('\n');
     }
     void runScript(const QString& body)
