@@ -20,6 +20,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSplitter>
@@ -67,6 +70,11 @@ Pythonprogram::Pythonprogram(QWidget* parent) : QWidget(parent), ui(new Ui_Pytho
     connect(ui->BtnRun, &QToolButton::clicked, this, &Pythonprogram::onButtonRun);
     connect(ui->BtnStop, &QToolButton::clicked, this, &Pythonprogram::onButtonStop);
     ui->BtnStop->hide();
+    // The file Save writes, after the file buttons; it never widens the bar.
+    m_fileLabel = new QLabel(ui->pythonMenuWidget);
+    m_fileLabel->setObjectName(QStringLiteral("fileName"));
+    m_fileLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ui->horizontalLayout->insertWidget(ui->horizontalLayout->indexOf(ui->BtnSaveAs) + 1, m_fileLabel, 1);
 
     auto* horizontal = new QSplitter(Qt::Horizontal, this);
     horizontal->setMinimumSize(10, 10);
@@ -110,6 +118,7 @@ Pythonprogram::Pythonprogram(QWidget* parent) : QWidget(parent), ui(new Ui_Pytho
 
     readConfigXml();
     initPythonEditText();
+    setCurrentFile(QString());
 }
 
 Pythonprogram::~Pythonprogram()
@@ -215,7 +224,7 @@ void Pythonprogram::onItemDoubleClicked(QTreeWidgetItem* item, int)
         return;
     const QString code = item->data(0, Qt::UserRole).toString();
     if (!code.isEmpty())
-        m_codeEdit->insertPlainText(code);
+        m_codeEdit->insertLines(code);
 }
 
 void Pythonprogram::initPythonEditText()
@@ -231,10 +240,42 @@ void Pythonprogram::initPythonEditText()
     m_codeEdit->appendPlainText(QStringLiteral("sleep(15)"));
 }
 
+void Pythonprogram::setCurrentFile(const QString& path)
+{
+    m_currentFile = path;
+    m_codeEdit->document()->setModified(false);
+    m_fileLabel->setText(path.isEmpty() ? tr("Unsaved program") : QFileInfo(path).fileName());
+    m_fileLabel->setToolTip(QDir::toNativeSeparators(path));
+}
+
+bool Pythonprogram::confirmDiscard()
+{
+    if (!m_codeEdit->document()->isModified())
+        return true;
+    QMessageBox box(QMessageBox::Question, tr("New"), tr("The program has changed. Save the changes?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.button(QMessageBox::Save)->setText(tr("Save"));
+    box.button(QMessageBox::Discard)->setText(tr("Discard"));
+    box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        onButtonSave();
+        // A cancelled or failed save keeps the content.
+        return !m_codeEdit->document()->isModified();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void Pythonprogram::onButtonNew()
 {
-    m_currentFile.clear();
+    if (!confirmDiscard())
+        return;
     initPythonEditText();
+    setCurrentFile(QString());
 }
 
 void Pythonprogram::onButtonOpen()
@@ -262,11 +303,11 @@ void Pythonprogram::onButtonOpen()
     m_codeEdit->appendPlainText(text);
     if (nul >= 0 || state.invalidChars > 0) {
         // Saving the decoded text over the file would lose what could not be shown.
-        m_currentFile.clear();
+        setCurrentFile(QString());
         onPythonResult(tr("%1 is not plain UTF-8 text; Save asks for a new name.").arg(name));
         return;
     }
-    m_currentFile = path;
+    setCurrentFile(path);
 }
 
 void Pythonprogram::onButtonSave()
@@ -287,9 +328,13 @@ void Pythonprogram::onButtonSaveAs()
         onPythonResult(tr("Save content is empty"));
         return;
     }
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save File"), appDir() + "/data/", tr("Python Files(*.py)"));
-    if (!path.isEmpty())
-        savePythonFile(path);
+    QString path = QFileDialog::getSaveFileName(this, tr("Save File"), appDir() + "/data/", tr("Python Files(*.py)"));
+    if (path.isEmpty())
+        return;
+    // Open lists only .py files.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += path.endsWith(QLatin1Char('.')) ? QStringLiteral("py") : QStringLiteral(".py");
+    savePythonFile(path);
 }
 
 void Pythonprogram::savePythonFile(QString path)
@@ -308,7 +353,7 @@ void Pythonprogram::savePythonFile(QString path)
         onPythonResult(tr("Can't open file") + QFileInfo(path).fileName());
         return;
     }
-    m_currentFile = path;
+    setCurrentFile(path);
 }
 
 void Pythonprogram::onButtonRun()

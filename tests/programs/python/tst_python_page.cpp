@@ -10,7 +10,10 @@
 #include "testsupport.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -39,6 +42,23 @@ void answerFileDialog(const QString& path, int tries = 100)
             return;
         edit->setText(path);
         QTest::keyClick(edit, Qt::Key_Return);
+    });
+}
+
+// Answers the next message box once it is up with button; the text it showed goes to text.
+void answerMessageBox(QMessageBox::StandardButton button, QString* text = nullptr, int tries = 100)
+{
+    QTimer::singleShot(50, [button, text, tries] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            if (tries > 0)
+                answerMessageBox(button, text, tries - 1);
+            return;
+        }
+        if (text)
+            *text = box->text() + " | " + box->button(QMessageBox::Save)->text() + " "
+                + box->button(QMessageBox::Discard)->text() + " " + box->button(QMessageBox::Cancel)->text();
+        box->button(button)->click();
     });
 }
 
@@ -380,7 +400,12 @@ private slots:
         m_page->onItemDoubleClicked(tree->topLevelItem(0), 0);
         QCOMPARE(editor()->toPlainText(), QString());
         m_page->onItemDoubleClicked(home, 0);
-        QCOMPARE(editor()->toPlainText(), QString("api.home_simultaneous()\n"));
+        QCOMPARE(editor()->toPlainText(), QString("api.home_simultaneous()"));
+        // At the end of a line the snippet goes on the next one, indented alike.
+        editor()->setPlainText("while True:\n    sleep(15)");
+        editor()->moveCursor(QTextCursor::End);
+        m_page->onItemDoubleClicked(home, 0);
+        QCOMPARE(editor()->toPlainText(), QString("while True:\n    sleep(15)\n    api.home_simultaneous()"));
     }
 
     void snippetFileFaults_data()
@@ -423,7 +448,8 @@ private slots:
         editor()->setPlainText("print('kept')\n");
         m_page->savePythonFile(path);
         QCOMPARE(readFile(path), QByteArray("print('kept')\n"));
-        editor()->setPlainText("changed\n");
+        type("changed\n");
+        answerMessageBox(QMessageBox::Discard);
         button("BtnNew")->click();
         QVERIFY(editor()->toPlainText().startsWith("#version python 3.4\n#coding=utf-8\nfrom pelkorn import *"));
         QVERIFY(editor()->toPlainText().endsWith("api.home_simultaneous()\nsleep(15)"));
@@ -433,6 +459,74 @@ private slots:
         button("BtnSave")->click();
         QVERIFY(QFileInfo::exists(other));
         QCOMPARE(readFile(path), QByteArray("print('kept')\n"));
+    }
+
+    // New asks before it drops changed content: Save writes it first, Cancel keeps it.
+    void newAsksWhenChanged_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("emptied");
+        QTest::addColumn<QByteArray>("onDisk");
+        QTest::newRow("save") << int(QMessageBox::Save) << true << QByteArray("print('changed')\n");
+        QTest::newRow("discard") << int(QMessageBox::Discard) << true << QByteArray("print('kept')\n");
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << QByteArray("print('kept')\n");
+    }
+    void newAsksWhenChanged()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, emptied);
+        QFETCH(QByteArray, onDisk);
+        auto* name = m_page->findChild<QLabel*>("fileName");
+        QVERIFY(name);
+        QCOMPARE(name->text(), QString("Unsaved program"));
+        // Unchanged since it was saved: no question.
+        const QString path = m_dir.filePath("asked.py");
+        editor()->setPlainText("print('kept')\n");
+        m_page->savePythonFile(path);
+        QCOMPARE(name->text(), QString("asked.py"));
+        button("BtnNew")->click();
+        QVERIFY(editor()->toPlainText().startsWith("#version python 3.4"));
+        QCOMPARE(name->text(), QString("Unsaved program"));
+        // Unchanged since it was opened: none either.
+        answerFileDialog(path);
+        button("BtnOpen")->click();
+        QCOMPARE(name->text(), QString("asked.py"));
+        button("BtnNew")->click();
+        QVERIFY(editor()->toPlainText().startsWith("#version python 3.4"));
+
+        answerFileDialog(path);
+        button("BtnOpen")->click();
+        type("print('changed')\n");
+        QString asked;
+        answerMessageBox(QMessageBox::StandardButton(answer), &asked);
+        button("BtnNew")->click();
+        QCOMPARE(asked, QString("The program has changed. Save the changes? | Save Discard Cancel"));
+        QCOMPARE(editor()->toPlainText().startsWith("#version python 3.4"), emptied);
+        QCOMPARE(readFile(path), onDisk);
+        QCOMPARE(name->text(), emptied ? QString("Unsaved program") : QString("asked.py"));
+    }
+
+    // A Save As name without suffix gets ".py", so that Open lists the file.
+    void saveAsAddsSuffix_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no suffix") << "loop1" << "loop1.py";
+        QTest::newRow("trailing dot") << "loop2." << "loop2.py";
+        QTest::newRow(".py") << "loop3.py" << "loop3.py";
+        QTest::newRow("other suffix") << "loop4.txt" << "loop4.txt";
+    }
+    void saveAsAddsSuffix()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, written);
+        editor()->setPlainText("print(1)\n");
+        answerFileDialog(m_dir.filePath(name));
+        button("BtnSaveAs")->click();
+        QCOMPARE(readFile(m_dir.filePath(written)), QByteArray("print(1)\n"));
+        QCOMPARE(m_page->findChild<QLabel*>("fileName")->text(), written);
+        if (written != name)
+            QVERIFY(!QFileInfo::exists(m_dir.filePath(name)));
     }
 
     void openFiles_data()
@@ -493,6 +587,12 @@ private slots:
 private:
     QToolButton* button(const char* name) { return m_page->findChild<QToolButton*>(name); }
     CodeEditor* editor() { return m_page->findChild<CodeEditor*>(); }
+    // Replaces the content as typing does (setPlainText counts as unchanged).
+    void type(const QString& text)
+    {
+        editor()->selectAll();
+        editor()->insertPlainText(text);
+    }
     QStringList output()
     {
         const QString text = m_page->findChild<QWidget*>("outputView")->property("plainText").toString();
