@@ -33,14 +33,15 @@ PyObject* raiseRefused()
     QString message;
     if (bridge->m_callState.load() != CallFailed) {
         type = PyExc_RuntimeError;
-        message = text("Commands are called too fast; the script was ended.");
+        message = text(QT_TRANSLATE_NOOP("BlocklyCallBack", "Commands are called too fast; the script was ended."));
     } else if (bridge->m_failReason.load() == C2PythonInterface::FailStopped) {
         type = PyExc_KeyboardInterrupt;
-        message = text("Stopped by the user.");
+        message = text(QT_TRANSLATE_NOOP("BlocklyCallBack", "Stopped by the user."));
     } else if (bridge->m_failReason.load() == C2PythonInterface::FailErrorReply) {
-        message = text("The arm answered with an error: %1").arg(bridge->errorReply());
+        message = text(QT_TRANSLATE_NOOP("BlocklyCallBack", "The arm answered with an error: %1"))
+                      .arg(bridge->errorReply());
     } else {
-        message = text("The link to the arm was lost.");
+        message = text(QT_TRANSLATE_NOOP("BlocklyCallBack", "The link to the arm was lost."));
     }
     PyErr_SetString(type, message.toUtf8().constData());
     return nullptr;
@@ -59,7 +60,7 @@ QString endLine(const QString& error)
         return last.mid(armError.size());
     const bool interrupted = last == QLatin1String("KeyboardInterrupt") || last.startsWith(QLatin1String("KeyboardInterrupt:"));
     if (interrupted && C2PythonInterface::Instance()->m_failReason.load() == C2PythonInterface::FailStopped)
-        return text("Stopped by the user.");
+        return text(QT_TRANSLATE_NOOP("BlocklyCallBack", "Stopped by the user."));
     return QString();
 }
 

@@ -56,10 +56,11 @@ QString text(const char* source)
 PyObject* raiseEnd(int state)
 {
     if (state == LinkStopRequested)
-        PyErr_SetString(PyExc_KeyboardInterrupt, text("Stopped by the user.").toUtf8().constData());
+        PyErr_SetString(PyExc_KeyboardInterrupt,
+                        text(QT_TRANSLATE_NOOP("PythonCallBack", "Stopped by the user.")).toUtf8().constData());
     else
         PyErr_SetString(g_armError ? g_armError : PyExc_RuntimeError,
-                        text("The link to the arm was lost.").toUtf8().constData());
+                        text(QT_TRANSLATE_NOOP("PythonCallBack", "The link to the arm was lost.")).toUtf8().constData());
     return nullptr;
 }
 
@@ -167,7 +168,7 @@ QString pythonCallBackEnd(const QString& error)
         return last.mid(armError.size());
     const bool interrupted = last == QLatin1String("KeyboardInterrupt") || last.startsWith(QLatin1String("KeyboardInterrupt:"));
     if (interrupted && pythonLinkState.load() == LinkStopRequested)
-        return text("Stopped by the user.");
+        return text(QT_TRANSLATE_NOOP("PythonCallBack", "Stopped by the user."));
     return QString();
 }
 
