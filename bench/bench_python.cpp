@@ -5,6 +5,7 @@
 #include "pythonprogram.h"
 #include "pythonstate.h"
 #include "qserial.h"
+#include "scriptwnd.h"
 
 #include <QApplication>
 #include <QDir>
@@ -260,6 +261,58 @@ BENCHMARK(BM_ReceivedFlood)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+
+// The Blockly log under a script that logs in a loop as fast as the bridge lets it: the longest stall of the GUI thread
+// with the log shown and hidden, and the growth of the resident memory.
+// Arguments: log calls, log shown (1) or hidden (0).
+void BM_BlocklyLogFlood(benchmark::State& state)
+{
+    const int lines = int(state.range(0));
+    const bool shown = state.range(1) != 0;
+    ScriptWnd window;
+    window.resize(900, 600);
+    window.show();
+    window.m_logView->setVisible(shown);
+    // Nine lines a millisecond: just below the bridge's rate limit, which drops the rest.
+    const QString code = QStringLiteral("import BlocklyCallBack as cb\nimport time\nt0 = time.monotonic()\n"
+                                        "for i in range(%1):\n    cb.Log('line %d' % i)\n"
+                                        "    while i > (time.monotonic() - t0) * 9000:\n        pass\n")
+                             .arg(lines);
+    for (auto _ : state) {
+        window.LoadScriptFromString(code);
+        const long before = residentKb();
+        long peak = before;
+        qint64 longest = 0;
+        QEventLoop loop;
+        QElapsedTimer clock;
+        QElapsedTimer gap;
+        QTimer tick;
+        tick.setInterval(0);
+        // Goes on for a second after the run, so that the log's last layout counts.
+        qint64 done = -1;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, gap.restart());
+            peak = std::max(peak, residentKb());
+            if (done < 0 && !window.m_scriptThread.IsRunning() && clock.elapsed() > 500)
+                done = clock.elapsed();
+            if ((done >= 0 && clock.elapsed() > done + 1000) || clock.elapsed() > 120000)
+                loop.quit();
+        });
+        clock.start();
+        gap.start();
+        window.RunScript(code, QString());
+        tick.start();
+        loop.exec();
+        tick.stop();
+        state.SetIterationTime((done < 0 ? clock.elapsed() : done) / 1e3);
+        state.counters["longest_stall_ms"] = double(longest);
+        state.counters["log_lines"] = window.m_logView->blockCount();
+        state.counters["rss_growth_kb"] = double(peak - before);
+        if (done < 0)
+            state.SkipWithError("run not through within 120 s");
+    }
+}
+BENCHMARK(BM_BlocklyLogFlood)->Args({200000, 1})->Args({200000, 0})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 
