@@ -306,7 +306,7 @@ void BM_BlocklyLogFlood(benchmark::State& state)
         tick.stop();
         state.SetIterationTime((done < 0 ? clock.elapsed() : done) / 1e3);
         state.counters["longest_stall_ms"] = double(longest);
-        state.counters["log_lines"] = window.m_logView->blockCount();
+        state.counters["log_lines"] = window.m_logView->document()->blockCount();
         state.counters["rss_growth_kb"] = double(peak - before);
         if (done < 0)
             state.SkipWithError("run not through within 120 s");
