@@ -74,6 +74,7 @@ Pythonprogram::Pythonprogram(QWidget* parent) : QWidget(parent), ui(new Ui_Pytho
     m_fileLabel = new QLabel(ui->pythonMenuWidget);
     m_fileLabel->setObjectName(QStringLiteral("fileName"));
     m_fileLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_fileLabel->setContentsMargins(8, 0, 0, 0);
     ui->horizontalLayout->insertWidget(ui->horizontalLayout->indexOf(ui->BtnSaveAs) + 1, m_fileLabel, 1);
 
     auto* horizontal = new QSplitter(Qt::Horizontal, this);
