@@ -18,9 +18,10 @@ class XPythonThread;
 
 // The Python programming page: snippet tree, code editor and output pane under the tool
 // buttons New, Open, Save, SaveAs, Run and Stop and the current file's name. New asks
-// before it drops content changed since it was opened or saved. Run writes the editor into temprun.py
-// in the application folder and runs it on m_pythonThread; while it runs the page shows
-// the link's sent and received lines and releases the script's waiting command on "ok".
+// before it drops content changed since it was opened or saved. Run writes the editor
+// into temprun.py in the application folder and runs it on m_pythonThread; while it runs
+// the page shows the link's sent and received lines (laid out in batches) and releases
+// the script's waiting command on "ok".
 //   idle (Run shown) -> Run -> running (Stop shown) -> thread finished -> idle
 // GUI thread only, except where a member says otherwise.
 class Pythonprogram : public QWidget
