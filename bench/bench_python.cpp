@@ -1,9 +1,11 @@
 // The embedded interpreter and the Python page against the arm simulator over a pty.
 #include "codeeditor.h"
+#include "linktypes.h"
 #include "myhighlighter.h"
 #include "pythonprogram.h"
 #include "pythonstate.h"
 #include "qserial.h"
+#include "scriptwnd.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,8 +13,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTextBrowser>
+#include <QEventLoop>
+#include <QPlainTextEdit>
 #include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -181,6 +185,134 @@ void BM_OpenLongFile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenLongFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Received lines at full speed while a script runs (the simulator's flood fault): the
+// longest the GUI thread went without handling its events, with the output pane shown
+// and with it hidden, and how much the resident memory grew meanwhile.
+// Arguments: lines, pane shown (1) or hidden (0).
+void BM_ReceivedFlood(benchmark::State& state)
+{
+    const int lines = int(state.range(0));
+    const bool shown = state.range(1) != 0;
+    Pythonprogram page;
+    page.resize(900, 600);
+    page.show();
+    QWidget* pane = page.findChild<QWidget*>(QStringLiteral("outputView"));
+    if (!pane) {
+        state.SkipWithError("no output pane");
+        return;
+    }
+    pane->setVisible(shown);
+    int received = 0;
+    const auto counter = QObject::connect(&g_QSerial, &QSerial::sigMessage, [&received](int kind, const QString& text) {
+        if (kind == SerialMsgReceived && text.startsWith(QLatin1String("flood ")))
+            ++received;
+    });
+    runOnPage(page, kPrelude); // interpreter warm
+    for (auto _ : state) {
+        received = 0;
+        page.runPythonCode(kPrelude + QStringLiteral("from time import sleep\nwhile True:\n    sleep(0.05)\n"));
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const long before = residentKb();
+        long peak = before;
+        qint64 longest = 0;
+        QEventLoop loop;
+        QElapsedTimer gap;
+        QTimer tick;
+        tick.setInterval(0);
+        // Goes on for a second after the last line, so that the pane's last layout counts.
+        qint64 through = -1;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, gap.restart());
+            peak = std::max(peak, residentKb());
+            if (through < 0 && received >= lines)
+                through = clock.elapsed();
+            if ((through >= 0 && clock.elapsed() > through + 1000) || clock.elapsed() > 120000)
+                loop.quit();
+        });
+        g_QSerial.sendCommand(QStringLiteral("#fault flood=%1").arg(lines));
+        clock.restart();
+        gap.start();
+        tick.start();
+        loop.exec();
+        tick.stop();
+        const double seconds = (through < 0 ? clock.elapsed() : through) / 1e3;
+        page.stopEvent();
+        page.waitStopped(10000);
+        state.SetIterationTime(seconds);
+        state.counters["longest_stall_ms"] = double(longest);
+        state.counters["received"] = received;
+        state.counters["pane_paragraphs"] = page.findChild<QPlainTextEdit*>(QStringLiteral("outputView"))
+            ? page.findChild<QPlainTextEdit*>(QStringLiteral("outputView"))->blockCount() : 0;
+        state.counters["rss_growth_kb"] = double(peak - before);
+        if (received < lines)
+            state.SkipWithError("flood not through within 120 s");
+    }
+    QObject::disconnect(counter);
+}
+BENCHMARK(BM_ReceivedFlood)
+    ->Args({20000, 1})
+    ->Args({20000, 0})
+    ->Args({200000, 1})
+    ->Args({200000, 0})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+// The Blockly log under a script that logs in a loop as fast as the bridge lets it: the longest stall of the GUI thread
+// with the log shown and hidden, and the growth of the resident memory.
+// Arguments: log calls, log shown (1) or hidden (0).
+void BM_BlocklyLogFlood(benchmark::State& state)
+{
+    const int lines = int(state.range(0));
+    const bool shown = state.range(1) != 0;
+    ScriptWnd window;
+    window.resize(900, 600);
+    window.show();
+    window.m_logView->setVisible(shown);
+    // Nine lines a millisecond: just below the bridge's rate limit, which drops the rest.
+    const QString code = QStringLiteral("import BlocklyCallBack as cb\nimport time\nt0 = time.monotonic()\n"
+                                        "for i in range(%1):\n    cb.Log('line %d' % i)\n"
+                                        "    while i > (time.monotonic() - t0) * 9000:\n        pass\n")
+                             .arg(lines);
+    for (auto _ : state) {
+        window.LoadScriptFromString(code);
+        const long before = residentKb();
+        long peak = before;
+        qint64 longest = 0;
+        QEventLoop loop;
+        QElapsedTimer clock;
+        QElapsedTimer gap;
+        QTimer tick;
+        tick.setInterval(0);
+        // Goes on for a second after the run, so that the log's last layout counts.
+        qint64 done = -1;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, gap.restart());
+            peak = std::max(peak, residentKb());
+            if (done < 0 && !window.m_scriptThread.IsRunning() && clock.elapsed() > 500)
+                done = clock.elapsed();
+            if ((done >= 0 && clock.elapsed() > done + 1000) || clock.elapsed() > 120000)
+                loop.quit();
+        });
+        clock.start();
+        gap.start();
+        window.RunScript(code, QString());
+        tick.start();
+        loop.exec();
+        tick.stop();
+        state.SetIterationTime((done < 0 ? clock.elapsed() : done) / 1e3);
+        state.counters["longest_stall_ms"] = double(longest);
+        state.counters["log_lines"] = window.m_logView->document()->blockCount();
+        state.counters["rss_growth_kb"] = double(peak - before);
+        if (done < 0)
+            state.SkipWithError("run not through within 120 s");
+    }
+}
+BENCHMARK(BM_BlocklyLogFlood)->Args({200000, 1})->Args({200000, 0})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

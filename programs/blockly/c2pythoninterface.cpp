@@ -47,6 +47,11 @@ bool C2PythonInterface::Init()
     m_initTime = now();
     m_warnOnce = true;
     m_pause = false;
+    {
+        QMutexLocker lock(&m_replyMutex);
+        m_errorReply.clear();
+    }
+    m_failReason = FailNone;
     m_callState = CallReady;
     m_exportFile.clear();
     m_exportOnly = false;
@@ -116,6 +121,22 @@ bool C2PythonInterface::SendCommand(const char* text)
     return true;
 }
 
+void C2PythonInterface::fail(FailReason reason, const QString& reply)
+{
+    int none = FailNone;
+    if (m_failReason.compare_exchange_strong(none, reason) && reason == FailErrorReply) {
+        QMutexLocker lock(&m_replyMutex);
+        m_errorReply = reply.trimmed();
+    }
+    m_callState = CallFailed;
+}
+
+QString C2PythonInterface::errorReply() const
+{
+    QMutexLocker lock(&m_replyMutex);
+    return m_errorReply;
+}
+
 void C2PythonInterface::Log(const char* text)
 {
     if (text && IncCallTime())
@@ -158,7 +179,7 @@ void C2PythonInterface::OnSerialMessage(int kind, QString text)
         if (outcome.state == state)
             return;
         if (outcome.state == CallFailed) {
-            m_callState = CallFailed;
+            fail(kind == SerialMsgReceived ? FailErrorReply : FailLinkLost, text);
             return;
         }
         // "ok": keep a CallFailed that came in between.

@@ -3,6 +3,7 @@
 #include "linktypes.h"
 
 #include <QDateTime>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 
@@ -26,6 +27,9 @@ class C2PythonInterface : public QObject
 public:
     using Clock = std::function<QDateTime()>;
 
+    // Why the commands of a run fail (m_failReason), set once per run with CallFailed.
+    enum FailReason { FailNone = 0, FailStopped = 1, FailLinkLost = 2, FailErrorReply = 3 };
+
     C2PythonInterface();
     ~C2PythonInterface() override;
 
@@ -35,6 +39,12 @@ public:
     bool Init();
     // Exports, paces and sends one command (UTF-8, no line end). False when refused.
     bool SendCommand(const char* text);
+    // Fails every further command of the run; the first reason of a run is kept, with the
+    // error reply for FailErrorReply. GUI thread.
+    void fail(FailReason reason, const QString& reply = QString());
+    // The error reply that failed the run. Any thread.
+    QString errorReply() const;
+
     // Passes a log text (UTF-8) on, subject to the rate limit.
     void Log(const char* text);
     // Counts one call; false when the run's average exceeds 10 calls per millisecond.
@@ -55,6 +65,7 @@ public:
     bool m_warnOnce = true;
     std::atomic<int> m_callState{CallReady};
     std::atomic<bool> m_pause{false};
+    std::atomic<int> m_failReason{FailNone};
     QString m_exportFile;
     bool m_exportOnly = false;
 
@@ -73,5 +84,7 @@ private:
 
     Clock m_clock;
     QString m_exportError;
+    mutable QMutex m_replyMutex;
+    QString m_errorReply; // guarded by m_replyMutex
     std::unique_ptr<StatusRequery> m_requery; // made on the GUI thread when first needed
 };

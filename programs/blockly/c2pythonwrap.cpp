@@ -9,10 +9,60 @@
 #include "pythonstate.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <cstring>
 
 namespace C2PythonWrap {
+
+namespace {
+
+// BlocklyCallBack.ArmError of the running interpreter (the module holds it).
+PyObject* g_armError = nullptr;
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("BlocklyCallBack", source);
+}
+
+// Ends the script after the bridge refused a command.
+PyObject* raiseRefused()
+{
+    C2PythonInterface* bridge = C2PythonInterface::Instance();
+    PyObject* type = g_armError ? g_armError : PyExc_RuntimeError;
+    QString message;
+    if (bridge->m_callState.load() != CallFailed) {
+        type = PyExc_RuntimeError;
+        message = text(QT_TRANSLATE_NOOP("BlocklyCallBack", "Commands are called too fast; the script was ended."));
+    } else if (bridge->m_failReason.load() == C2PythonInterface::FailStopped) {
+        type = PyExc_KeyboardInterrupt;
+        message = text(QT_TRANSLATE_NOOP("BlocklyCallBack", "Stopped by the user."));
+    } else if (bridge->m_failReason.load() == C2PythonInterface::FailErrorReply) {
+        message = text(QT_TRANSLATE_NOOP("BlocklyCallBack", "The arm answered with an error: %1"))
+                      .arg(bridge->errorReply());
+    } else {
+        message = text(QT_TRANSLATE_NOOP("BlocklyCallBack", "The link to the arm was lost."));
+    }
+    PyErr_SetString(type, message.toUtf8().constData());
+    return nullptr;
+}
+
+} // namespace
+
+QString endLine(const QString& error)
+{
+    QString last;
+    const QStringList lines = error.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (auto it = lines.crbegin(); it != lines.crend() && last.isEmpty(); ++it)
+        last = it->trimmed();
+    static const QString armError = QStringLiteral("BlocklyCallBack.ArmError: ");
+    if (last.startsWith(armError))
+        return last.mid(armError.size());
+    const bool interrupted = last == QLatin1String("KeyboardInterrupt") || last.startsWith(QLatin1String("KeyboardInterrupt:"));
+    if (interrupted && C2PythonInterface::Instance()->m_failReason.load() == C2PythonInterface::FailStopped)
+        return text(QT_TRANSLATE_NOOP("BlocklyCallBack", "Stopped by the user."));
+    return QString();
+}
 
 PyObject* GCode(PyObject*, PyObject* args)
 {
@@ -34,7 +84,7 @@ PyObject* GCode(PyObject*, PyObject* args)
         Py_END_ALLOW_THREADS
     }
     if (!sent)
-        return nullptr; // the interpreter raises SystemError, which ends the script
+        return raiseRefused();
     return PyLong_FromLong(0);
 }
 
@@ -89,5 +139,15 @@ bool registerModule()
 
 PyObject* initPythonWrap()
 {
-    return PyModule_Create2(&C2PythonWrap::g_module, 1013);
+    PyObject* module = PyModule_Create2(&C2PythonWrap::g_module, 1013);
+    if (!module)
+        return nullptr;
+    PyObject* armError = PyErr_NewException("BlocklyCallBack.ArmError", PyExc_RuntimeError, nullptr);
+    if (!armError || PyModule_AddObject(module, "ArmError", armError) != 0) {
+        Py_XDECREF(armError);
+        Py_DECREF(module);
+        return nullptr;
+    }
+    C2PythonWrap::g_armError = armError; // borrowed: the module keeps it until the interpreter ends
+    return module;
 }

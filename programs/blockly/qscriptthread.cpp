@@ -27,7 +27,7 @@ QScriptThread::~QScriptThread()
     // A running script is ended first: a loop without commands would never let go.
     if (m_thread.isRunning()) {
         PythonState::Terminate();
-        C2PythonInterface::Instance()->m_callState = CallFailed;
+        C2PythonInterface::Instance()->fail(C2PythonInterface::FailStopped);
     }
     m_thread.quit();
     m_thread.wait();
@@ -109,8 +109,12 @@ void QScriptThread::runScript()
     // The package first, so that its error stream is in place when the script fails early.
     state->LoadPythonObject("pelkorn", false);
     const bool ran = state->LoadPythonObject(m_moduleName.toUtf8().constData(), true);
-    if (!ran)
-        emit sigScriptResult(QString::fromUtf8(state->GetLastError()));
+    if (!ran) {
+        // A stop, a lost link or an error reply reads as one line, not as a traceback.
+        const QString error = QString::fromUtf8(state->GetLastError());
+        const QString end = C2PythonWrap::endLine(error);
+        emit sigScriptResult(end.isEmpty() ? error : end);
+    }
     state->ReleasePythonEnv();
 
     if (!programName.isEmpty()) {

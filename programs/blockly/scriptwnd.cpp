@@ -12,7 +12,7 @@
 #include <QMessageBox>
 #include <QSplitter>
 #include <QTextBlock>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -40,9 +40,15 @@ ScriptWnd::ScriptWnd(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui_
     m_stepView->setReadOnly(true);
     m_stepView->setAcceptRichText(false);
     m_stepView->setPlaceholderText(tr("blockly code, single step python script"));
-    m_logView = new QTextBrowser(splitter);
-    m_logView->setOpenLinks(false);
-    m_logView->document()->setMaximumBlockCount(kLogLines);
+    // Plain text, and the block limit drops the oldest lines without laying out the rest again.
+    m_logView = new QPlainTextEdit(splitter);
+    m_logView->setObjectName(QStringLiteral("logView"));
+    m_logView->setReadOnly(true);
+    m_logView->setUndoRedoEnabled(false);
+    m_logView->setMaximumBlockCount(kLogLines);
+    m_logFlush.setSingleShot(true);
+    m_logFlush.setInterval(kLogFlushMs);
+    connect(&m_logFlush, &QTimer::timeout, this, &ScriptWnd::flushLog);
     splitter->addWidget(m_codeView);
     splitter->addWidget(m_stepView);
     splitter->addWidget(m_logView);
@@ -66,7 +72,7 @@ QString ScriptWnd::runFilePath()
 
 void ScriptWnd::LoadScriptFromString(QString code)
 {
-    m_logView->clear();
+    clearLog();
     setPlain(m_codeView, code);
     m_modified = true;
 }
@@ -74,7 +80,7 @@ void ScriptWnd::LoadScriptFromString(QString code)
 void ScriptWnd::RunScript(QString code, QString exportSpec)
 {
     Q_UNUSED(code)
-    m_logView->clear();
+    clearLog();
     m_runFile = runFilePath();
     OnBtnSaveScript();
     OnBtnRunScript(exportSpec);
@@ -96,13 +102,13 @@ void ScriptWnd::OnBtnRunScript(QString exportSpec)
         checkScriptRunning();
         return;
     }
-    m_logView->clear();
+    clearLog();
     m_scriptThread.Open(m_runFile, exportSpec);
 }
 
 void ScriptWnd::stepRunPython(QString code)
 {
-    m_logView->clear();
+    clearLog();
     const QString path = runFilePath();
     writeRunFile(path, code);
     m_scriptThread.Open(path, QString());
@@ -120,7 +126,7 @@ void ScriptWnd::stopEvent()
     if (m_scriptThread.IsRunning())
         PythonState::Terminate();
     C2PythonInterface* bridge = C2PythonInterface::Instance();
-    bridge->m_callState = CallFailed;
+    bridge->fail(C2PythonInterface::FailStopped);
     bridge->m_pause = false;
 }
 
@@ -153,12 +159,37 @@ void ScriptWnd::OnScritLog(QString text)
     // Plain text, whatever it looks like; the document keeps the last kLogLines lines.
     while (text.endsWith('\n') || text.endsWith('\r'))
         text.chop(1);
+    m_pendingLog.append(text);
+    if (m_pendingLog.size() > kLogLines)
+        m_pendingLog.erase(m_pendingLog.begin(), m_pendingLog.end() - kLogLines);
+    // During a run the texts are laid out together: one at a time, a script that logs in a
+    // loop would keep the window from answering.
+    if (!m_scriptThread.IsRunning())
+        flushLog();
+    else if (!m_logFlush.isActive())
+        m_logFlush.start();
+}
+
+void ScriptWnd::flushLog()
+{
+    m_logFlush.stop();
+    if (m_pendingLog.isEmpty())
+        return;
     QTextCursor cursor(m_logView->document());
     cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
     if (!m_logView->document()->isEmpty())
         cursor.insertBlock();
-    cursor.insertText(text);
+    cursor.insertText(m_pendingLog.join(QLatin1Char('\n')));
+    cursor.endEditBlock();
+    m_pendingLog.clear();
     m_logView->moveCursor(QTextCursor::End);
+}
+
+void ScriptWnd::clearLog()
+{
+    m_pendingLog.clear();
+    m_logView->clear();
 }
 
 void ScriptWnd::closeEvent(QCloseEvent* event)

@@ -3,11 +3,13 @@
 #include "qscriptthread.h"
 
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
 
-class QTextBrowser;
+class QPlainTextEdit;
 class QTextEdit;
 class Ui_ScriptWnd;
 
@@ -22,6 +24,8 @@ public:
 
     // Lines kept in the log; older ones are dropped.
     static constexpr int kLogLines = 10000;
+    // During a run, texts wait this long to be laid out together.
+    static constexpr int kLogFlushMs = 50;
 
     void LoadScriptFromString(QString code);
     void RunScript(QString code, QString exportSpec);
@@ -38,7 +42,7 @@ public:
     std::unique_ptr<Ui_ScriptWnd> ui;
     QTextEdit* m_codeView = nullptr;
     QTextEdit* m_stepView = nullptr;
-    QTextBrowser* m_logView = nullptr;
+    QPlainTextEdit* m_logView = nullptr;
     QString m_runFile;
     QScriptThread m_scriptThread;
     bool m_modified = false;
@@ -57,4 +61,9 @@ protected:
 
 private:
     bool writeRunFile(const QString& path, const QString& code);
+    void flushLog();
+    void clearLog();
+
+    QStringList m_pendingLog;
+    QTimer m_logFlush;
 };

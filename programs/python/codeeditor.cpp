@@ -2,8 +2,22 @@
 
 #include "linenumberarea.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTextBlock>
+
+namespace {
+
+// The spaces and tabs a line starts with.
+QString indentationOf(const QString& line)
+{
+    int n = 0;
+    while (n < line.size() && (line[n] == QLatin1Char(' ') || line[n] == QLatin1Char('\t')))
+        ++n;
+    return line.left(n);
+}
+
+} // namespace
 
 CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent), m_lineNumberArea(new LineNumberArea(this))
 {
@@ -94,4 +108,53 @@ void CodeEditor::highlightCurrentLine()
         selections.append(selection);
     }
     setExtraSelections(selections);
+}
+
+void CodeEditor::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (isReadOnly() || !plain) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Tab) {
+        textCursor().insertText(QString(kIndent, QLatin1Char(' ')));
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QTextCursor cursor = textCursor();
+        const QString before = cursor.block().text().left(cursor.positionInBlock());
+        QString indent = indentationOf(before);
+        if (before.trimmed().endsWith(QLatin1Char(':')))
+            indent += QString(kIndent, QLatin1Char(' '));
+        cursor.beginEditBlock();
+        cursor.insertBlock();
+        cursor.insertText(indent);
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void CodeEditor::insertLines(const QString& code)
+{
+    QTextCursor cursor = textCursor();
+    const QString line = cursor.block().text();
+    const QString indent = indentationOf(line);
+    QStringList lines = code.split(QLatin1Char('\n'));
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    for (int i = 1; i < lines.size(); ++i)
+        lines[i].prepend(indent);
+    cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    // A blank line takes the code in place, behind its own indentation.
+    if (!line.trimmed().isEmpty()) {
+        cursor.insertBlock();
+        cursor.insertText(indent);
+    }
+    cursor.insertText(lines.join(QLatin1Char('\n')));
+    cursor.endEditBlock();
+    setTextCursor(cursor);
 }

@@ -14,7 +14,10 @@ MyHighLighter::MyHighLighter(QTextDocument* document)
         "char", "class", "const", "double", "enum", "explicit", "friend", "inline", "int", "long", "namespace",
         "operator", "private", "protected", "public", "short", "signals", "signed", "slots", "static", "struct",
         "template", "typedef", "typename", "union", "unsigned", "virtual", "void", "volatile", "Pelkorn", "api",
-        "import", "from"};
+        // The keywords of Python 3.11 (keyword.kwlist) and its soft keywords match and case.
+        "False", "None", "True", "and", "as", "assert", "async", "await", "break", "continue", "def", "del",
+        "elif", "else", "except", "finally", "for", "from", "global", "if", "import", "in", "is", "lambda",
+        "nonlocal", "not", "or", "pass", "raise", "return", "try", "while", "with", "yield", "match", "case"};
     for (const char* word : kKeywords)
         m_rules.append({QRegExp(QStringLiteral("\\b%1\\b").arg(QLatin1String(word))), m_keywordFormat});
 

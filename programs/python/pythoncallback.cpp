@@ -8,6 +8,7 @@
 #include "xpythonmessage.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QMutex>
 #include <QThread>
 #include <QWaitCondition>
@@ -21,6 +22,8 @@ namespace {
 QMutex g_waitMutex;
 QWaitCondition g_stateChanged;
 std::atomic<bool> g_waiting{false};
+// PythonCallBack.ArmError of the running interpreter (the module holds it).
+PyObject* g_armError = nullptr;
 
 // A poll period bounds each wait, so the script thread still processes its events.
 constexpr unsigned long kPollMs = 10;
@@ -44,6 +47,23 @@ void waitForReply()
     g_waiting = false;
 }
 
+QString text(const char* source)
+{
+    return QCoreApplication::translate("PythonCallBack", source);
+}
+
+// Ends the script: KeyboardInterrupt for a stop, ArmError for a lost link.
+PyObject* raiseEnd(int state)
+{
+    if (state == LinkStopRequested)
+        PyErr_SetString(PyExc_KeyboardInterrupt,
+                        text(QT_TRANSLATE_NOOP("PythonCallBack", "Stopped by the user.")).toUtf8().constData());
+    else
+        PyErr_SetString(g_armError ? g_armError : PyExc_RuntimeError,
+                        text(QT_TRANSLATE_NOOP("PythonCallBack", "The link to the arm was lost.")).toUtf8().constData());
+    return nullptr;
+}
+
 PyObject* sendMessage(PyObject*, PyObject* args)
 {
     const char* text = nullptr;
@@ -60,8 +80,8 @@ PyObject* sendMessage(PyObject*, PyObject* args)
     // Awaiting before the write, so that an "ok" that comes while it is written counts.
     for (;;) {
         int state = pythonLinkState.load();
-        if (state == LinkStopRequested)
-            return nullptr; // the interpreter raises SystemError, which ends the script
+        if (state == LinkStopRequested || state == LinkFailed)
+            return raiseEnd(state);
         if (pythonLinkState.compare_exchange_strong(state, LinkAwaitingOk))
             break;
     }
@@ -69,8 +89,10 @@ PyObject* sendMessage(PyObject*, PyObject* args)
     Py_BEGIN_ALLOW_THREADS
     written = g_QSerial.sendCommand(command);
     Py_END_ALLOW_THREADS
-    if (!written)
+    if (!written) {
         changePythonLinkState(LinkAwaitingOk, LinkFailed);
+        return raiseEnd(pythonLinkState.load());
+    }
     return PyLong_FromLong(0);
 }
 
@@ -122,7 +144,32 @@ bool pythonLinkWaiting()
 
 PyObject* PyInit_PythonCallBack()
 {
-    return PyModule_Create2(&g_module, 1013);
+    PyObject* module = PyModule_Create2(&g_module, 1013);
+    if (!module)
+        return nullptr;
+    PyObject* armError = PyErr_NewException("PythonCallBack.ArmError", PyExc_RuntimeError, nullptr);
+    if (!armError || PyModule_AddObject(module, "ArmError", armError) != 0) {
+        Py_XDECREF(armError);
+        Py_DECREF(module);
+        return nullptr;
+    }
+    g_armError = armError; // borrowed: the module keeps it until the interpreter ends
+    return module;
+}
+
+QString pythonCallBackEnd(const QString& error)
+{
+    QString last;
+    const QStringList lines = error.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (auto it = lines.crbegin(); it != lines.crend() && last.isEmpty(); ++it)
+        last = it->trimmed();
+    static const QString armError = QStringLiteral("PythonCallBack.ArmError: ");
+    if (last.startsWith(armError))
+        return last.mid(armError.size());
+    const bool interrupted = last == QLatin1String("KeyboardInterrupt") || last.startsWith(QLatin1String("KeyboardInterrupt:"));
+    if (interrupted && pythonLinkState.load() == LinkStopRequested)
+        return text(QT_TRANSLATE_NOOP("PythonCallBack", "Stopped by the user."));
+    return QString();
 }
 
 bool registerPythonCallBack()

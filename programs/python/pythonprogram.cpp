@@ -20,11 +20,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextBlock>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QTextCodec>
 #include <QTimer>
 #include <QTreeWidget>
@@ -35,8 +38,9 @@ namespace {
 
 // The output pane keeps this many paragraphs.
 constexpr int kMaxOutputParagraphs = 10000;
-// At most this many texts wait to be laid out together.
-constexpr int kOutputBatch = 500;
+// Texts wait this long to be laid out together: one at a time, a flood of received lines
+// would keep the window from answering.
+constexpr int kOutputFlushMs = 50;
 
 QString appDir()
 {
@@ -66,6 +70,12 @@ Pythonprogram::Pythonprogram(QWidget* parent) : QWidget(parent), ui(new Ui_Pytho
     connect(ui->BtnRun, &QToolButton::clicked, this, &Pythonprogram::onButtonRun);
     connect(ui->BtnStop, &QToolButton::clicked, this, &Pythonprogram::onButtonStop);
     ui->BtnStop->hide();
+    // The file Save writes, after the file buttons; it never widens the bar.
+    m_fileLabel = new QLabel(ui->pythonMenuWidget);
+    m_fileLabel->setObjectName(QStringLiteral("fileName"));
+    m_fileLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_fileLabel->setContentsMargins(8, 0, 0, 0);
+    ui->horizontalLayout->insertWidget(ui->horizontalLayout->indexOf(ui->BtnSaveAs) + 1, m_fileLabel, 1);
 
     auto* horizontal = new QSplitter(Qt::Horizontal, this);
     horizontal->setMinimumSize(10, 10);
@@ -74,9 +84,16 @@ Pythonprogram::Pythonprogram(QWidget* parent) : QWidget(parent), ui(new Ui_Pytho
     m_codeEdit = new CodeEditor(vertical);
     m_codeEdit->setMode(EditorEditable);
     m_highLighter = new MyHighLighter(m_codeEdit->document());
-    m_outputView = new QTextBrowser(vertical);
-    m_outputView->document()->setMaximumBlockCount(kMaxOutputParagraphs);
-    m_outputView->document()->setUndoRedoEnabled(false);
+    // Plain text: a script's output is never read as markup, and the block limit drops the
+    // oldest paragraphs without laying out the rest again.
+    m_outputView = new QPlainTextEdit(vertical);
+    m_outputView->setObjectName(QStringLiteral("outputView"));
+    m_outputView->setReadOnly(true);
+    m_outputView->setUndoRedoEnabled(false);
+    m_outputView->setMaximumBlockCount(kMaxOutputParagraphs);
+    m_outputFlush.setSingleShot(true);
+    m_outputFlush.setInterval(kOutputFlushMs);
+    connect(&m_outputFlush, &QTimer::timeout, this, &Pythonprogram::flushOutput);
     horizontal->addWidget(m_apiTree);
     horizontal->addWidget(vertical);
     horizontal->setStretchFactor(0, 2);
@@ -102,6 +119,7 @@ Pythonprogram::Pythonprogram(QWidget* parent) : QWidget(parent), ui(new Ui_Pytho
 
     readConfigXml();
     initPythonEditText();
+    setCurrentFile(QString());
 }
 
 Pythonprogram::~Pythonprogram()
@@ -135,10 +153,12 @@ void Pythonprogram::stopEvent()
     // The interrupt first: a script waiting in a module function ignores it and then ends on
     // the stop request. Sent after the request, it could arrive once the wait has ended and
     // turn the stop into a KeyboardInterrupt.
-    if (m_scriptRunning && threadRunning())
+    const bool running = m_scriptRunning && threadRunning();
+    if (running)
         PythonState::Terminate();
     setPythonLinkState(LinkStopRequested);
-    onPythonResult(tr("Stop execution of Python."));
+    if (running)
+        onPythonResult(tr("Stop execution of Python."));
 }
 
 bool Pythonprogram::waitStopped(int ms)
@@ -205,7 +225,7 @@ void Pythonprogram::onItemDoubleClicked(QTreeWidgetItem* item, int)
         return;
     const QString code = item->data(0, Qt::UserRole).toString();
     if (!code.isEmpty())
-        m_codeEdit->insertPlainText(code);
+        m_codeEdit->insertLines(code);
 }
 
 void Pythonprogram::initPythonEditText()
@@ -221,10 +241,42 @@ void Pythonprogram::initPythonEditText()
     m_codeEdit->appendPlainText(QStringLiteral("sleep(15)"));
 }
 
+void Pythonprogram::setCurrentFile(const QString& path)
+{
+    m_currentFile = path;
+    m_codeEdit->document()->setModified(false);
+    m_fileLabel->setText(path.isEmpty() ? tr("Unsaved program") : QFileInfo(path).fileName());
+    m_fileLabel->setToolTip(QDir::toNativeSeparators(path));
+}
+
+bool Pythonprogram::confirmDiscard()
+{
+    if (!m_codeEdit->document()->isModified())
+        return true;
+    QMessageBox box(QMessageBox::Question, tr("New"), tr("The program has changed. Save the changes?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.button(QMessageBox::Save)->setText(tr("Save"));
+    box.button(QMessageBox::Discard)->setText(tr("Discard"));
+    box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        onButtonSave();
+        // A cancelled or failed save keeps the content.
+        return !m_codeEdit->document()->isModified();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void Pythonprogram::onButtonNew()
 {
-    m_currentFile.clear();
+    if (!confirmDiscard())
+        return;
     initPythonEditText();
+    setCurrentFile(QString());
 }
 
 void Pythonprogram::onButtonOpen()
@@ -252,11 +304,11 @@ void Pythonprogram::onButtonOpen()
     m_codeEdit->appendPlainText(text);
     if (nul >= 0 || state.invalidChars > 0) {
         // Saving the decoded text over the file would lose what could not be shown.
-        m_currentFile.clear();
+        setCurrentFile(QString());
         onPythonResult(tr("%1 is not plain UTF-8 text; Save asks for a new name.").arg(name));
         return;
     }
-    m_currentFile = path;
+    setCurrentFile(path);
 }
 
 void Pythonprogram::onButtonSave()
@@ -277,9 +329,13 @@ void Pythonprogram::onButtonSaveAs()
         onPythonResult(tr("Save content is empty"));
         return;
     }
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save File"), appDir() + "/data/", tr("Python Files(*.py)"));
-    if (!path.isEmpty())
-        savePythonFile(path);
+    QString path = QFileDialog::getSaveFileName(this, tr("Save File"), appDir() + "/data/", tr("Python Files(*.py)"));
+    if (path.isEmpty())
+        return;
+    // Open lists only .py files.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += path.endsWith(QLatin1Char('.')) ? QStringLiteral("py") : QStringLiteral(".py");
+    savePythonFile(path);
 }
 
 void Pythonprogram::savePythonFile(QString path)
@@ -298,7 +354,7 @@ void Pythonprogram::savePythonFile(QString path)
         onPythonResult(tr("Can't open file") + QFileInfo(path).fileName());
         return;
     }
-    m_currentFile = path;
+    setCurrentFile(path);
 }
 
 void Pythonprogram::onButtonRun()
@@ -358,35 +414,39 @@ void Pythonprogram::onPythonRunStatus(bool running)
 void Pythonprogram::onThreadFinished()
 {
     m_scriptRunning = false;
+    flushOutput();
 }
 
 void Pythonprogram::onPythonResult(QString text)
 {
+    // Each line of a text is a paragraph of its own; a final line end adds none.
     text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
-    m_pendingOutput.append(text);
-    // While a script's texts are still on their way they are gathered and laid out together:
-    // one at a time would make a printing script wait for the pane.
-    if (g_message.backlog() > 0 && m_pendingOutput.size() < kOutputBatch)
-        return;
-    flushOutput();
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    m_pendingOutput.append(text.split(QLatin1Char('\n')));
+    // Only the paragraphs the pane would keep wait.
+    if (m_pendingOutput.size() > kMaxOutputParagraphs)
+        m_pendingOutput.erase(m_pendingOutput.begin(), m_pendingOutput.end() - kMaxOutputParagraphs);
+    // During a run texts are gathered and laid out together; a text of the page itself
+    // shows at once.
+    if (!m_scriptRunning)
+        flushOutput();
+    else if (!m_outputFlush.isActive())
+        m_outputFlush.start();
 }
 
 void Pythonprogram::flushOutput()
 {
+    m_outputFlush.stop();
     if (m_pendingOutput.isEmpty())
         return;
-    // Plain text: a script's output is never read as markup.
-    QTextDocument* document = m_outputView->document();
-    QTextCursor cursor(document);
+    QTextCursor cursor(m_outputView->document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    for (const QString& text : qAsConst(m_pendingOutput)) {
-        if (!m_outputEmpty)
-            cursor.insertBlock();
-        m_outputEmpty = false;
-        cursor.insertText(text);
-    }
+    if (!m_outputEmpty)
+        cursor.insertBlock();
+    m_outputEmpty = false;
+    cursor.insertText(m_pendingOutput.join(QLatin1Char('\n')));
     cursor.endEditBlock();
     m_pendingOutput.clear();
     QScrollBar* bar = m_outputView->verticalScrollBar();

@@ -2,22 +2,26 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
 
 class CodeEditor;
 class MyHighLighter;
-class QTextBrowser;
+class QLabel;
+class QPlainTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 class Ui_Pythonprogram;
 class XPythonThread;
 
 // The Python programming page: snippet tree, code editor and output pane under the tool
-// buttons New, Open, Save, SaveAs, Run and Stop. Run writes the editor into temprun.py
-// in the application folder and runs it on m_pythonThread; while it runs the page shows
-// the link's sent and received lines and releases the script's waiting command on "ok".
+// buttons New, Open, Save, SaveAs, Run and Stop and the current file's name. New asks
+// before it drops content changed since it was opened or saved. Run writes the editor
+// into temprun.py in the application folder and runs it on m_pythonThread; while it runs
+// the page shows the link's sent and received lines (laid out in batches) and releases
+// the script's waiting command on "ok".
 //   idle (Run shown) -> Run -> running (Stop shown) -> thread finished -> idle
 // GUI thread only, except where a member says otherwise.
 class Pythonprogram : public QWidget
@@ -61,6 +65,12 @@ public slots:
 
 private:
     bool editorEmpty() const;
+    // Makes path (empty: none) the file Save writes, the content unchanged since, and shows
+    // its name.
+    void setCurrentFile(const QString& path);
+    // Asks whether to save changed content first; false when the user keeps it (Cancel, or a
+    // save that did not happen).
+    bool confirmDiscard();
     bool threadRunning() const;
     void flushOutput();
 
@@ -69,9 +79,11 @@ private:
     QTreeWidget* m_apiTree = nullptr;
     CodeEditor* m_codeEdit = nullptr;
     MyHighLighter* m_highLighter = nullptr;
-    QTextBrowser* m_outputView = nullptr;
+    QPlainTextEdit* m_outputView = nullptr;
+    QLabel* m_fileLabel = nullptr;
     bool m_scriptRunning = false;
     bool m_outputEmpty = true;
     QStringList m_pendingOutput;
+    QTimer m_outputFlush;
     std::unique_ptr<XPythonThread> m_pythonThread;
 };

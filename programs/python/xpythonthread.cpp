@@ -51,8 +51,13 @@ void XPythonThread::run()
         state.LoadPythonObject(QFileInfo(m_scriptPath).completeBaseName().toUtf8().constData(), true);
     }
     const QString error = QString::fromUtf8(state.GetLastError());
-    if (!error.isEmpty())
+    // A stop or a lost link reads as one line, not as a traceback; the page has told of a
+    // stop already.
+    const QString end = error.isEmpty() ? QString() : pythonCallBackEnd(error);
+    if (end.isEmpty() && !error.isEmpty())
         emit pythonMessage(error);
+    else if (!end.isEmpty() && pythonLinkState.load() != LinkStopRequested)
+        emit pythonMessage(end);
     if (started)
         state.ReleasePythonEnv();
     emit pythonMessage(tr("python script execution complete."));

@@ -858,6 +858,33 @@ down</source>
         <source>Serial connection error</source>
         <translation>串口连接错误</translation>
     </message>
+    <message>
+        <source>Unsaved program</source>
+        <translation>未保存的程序</translation>
+    </message>
+    <message>
+        <source>The program has changed. Save the changes?</source>
+        <translation>程序已更改。是否保存更改？</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>不保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>PythonCallBack</name>
+    <message>
+        <source>Stopped by the user.</source>
+        <translation>已被用户停止。</translation>
+    </message>
+    <message>
+        <source>The link to the arm was lost.</source>
+        <translation>与机械臂的连接已断开。</translation>
+    </message>
 </context>
 <context>
     <name>XPythonThread</name>
@@ -1046,6 +1073,25 @@ down</source>
     <message>
         <source>暂停</source>
         <translation>暂停</translation>
+    </message>
+</context>
+<context>
+    <name>BlocklyCallBack</name>
+    <message>
+        <source>Commands are called too fast; the script was ended.</source>
+        <translation>命令调用过快，脚本已结束。</translation>
+    </message>
+    <message>
+        <source>Stopped by the user.</source>
+        <translation>已被用户停止。</translation>
+    </message>
+    <message>
+        <source>The arm answered with an error: %1</source>
+        <translation>机械臂回复了错误：%1</translation>
+    </message>
+    <message>
+        <source>The link to the arm was lost.</source>
+        <translation>与机械臂的连接已断开。</translation>
     </message>
 </context>
 <context>

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSplitter>
+#include <QPlainTextEdit>
 #include <QTextBrowser>
 #include <QTextCodec>
 #include <QTextEdit>

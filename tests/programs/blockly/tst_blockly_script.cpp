@@ -146,8 +146,9 @@ private slots:
         QVERIFY(m_thread->IsRunning());
         // What ScriptWnd::stopEvent does.
         PythonState::Terminate();
-        C2PythonInterface::Instance()->m_callState = CallFailed;
+        C2PythonInterface::Instance()->fail(C2PythonInterface::FailStopped);
         QTRY_VERIFY_WITH_TIMEOUT(runDone(), 30000);
+        QCOMPARE(m_results.first(), QString("Stopped by the user."));
         QTRY_COMPARE(m_sim->received().last(), QString("?"));
         const QStringList link = m_sim->received();
         QCOMPARE(link.first(), QString("O120prog"));
@@ -159,6 +160,61 @@ private slots:
         QVERIFY(m_results[1].contains("incomplete"));
     }
 
+    // A stop, a lost link or an error reply ends the script with one plain line, as an
+    // exception a script can catch (the stop as KeyboardInterrupt).
+    void endsWithOnePlainLine_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("event"); // stop, close or none
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("end");
+        const QString two = "cb.sendMessage('G91 G01 X0.1')\ncb.Log('after first')\ncb.sendMessage('G91 G01 X0.2')\ncb.Log('after second')\n";
+        QTest::newRow("stop during a wait") << "noreply" << "stop" << two << "Stopped by the user.";
+        QTest::newRow("stop during a sleep") << "" << "stop" << "import time\ncb.Log('after first')\ntime.sleep(3600)\n"
+                                             << "Stopped by the user.";
+        QTest::newRow("link lost") << "noreply" << "close" << two << "The link to the arm was lost.";
+        QTest::newRow("error reply") << "error=Locked" << "none" << two
+                                     << "The arm answered with an error: Locked";
+        QTest::newRow("caught") << "error=Locked" << "none"
+                                << "try:\n    cb.sendMessage('G91 G01 X0.1')\n    cb.Log('after first')\n    cb.sendMessage('G0')\n"
+                                   "except cb.ArmError as e:\n    cb.Log('caught %s %s' % (isinstance(e, RuntimeError), e))\n"
+                                << "";
+    }
+    void endsWithOnePlainLine()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, event);
+        QFETCH(QString, script);
+        QFETCH(QString, end);
+        if (!fault.isEmpty()) {
+            g_QSerial.sendCommand("#fault " + fault);
+            QTRY_VERIFY(m_sim->log().contains("# fault " + fault));
+            QTest::qWait(100);
+        }
+        QStringList logged;
+        auto logger = connect(C2PythonInterface::Instance(), &C2PythonInterface::sigLogInfo, this,
+                              [&logged](QString text) { logged << text; });
+        m_thread->Open(writeScript(script), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(logged.contains("after first"), 20000);
+        QTest::qWait(200);
+        if (event == "stop") {
+            // What ScriptWnd::stopEvent does.
+            PythonState::Terminate();
+            C2PythonInterface::Instance()->fail(C2PythonInterface::FailStopped);
+        } else if (event == "close") {
+            g_QSerial.Close();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(runDone(), 30000);
+        disconnect(logger);
+        QVERIFY2(!logged.contains("after second"), qPrintable(logged.join(" | ")));
+        if (end.isEmpty()) {
+            QCOMPARE(logged.last(), QString("caught True The arm answered with an error: Locked"));
+            QCOMPARE(m_results, QStringList({"tmpzkw done!\r\n"}));
+        } else {
+            QCOMPARE(m_results, QStringList({end, "tmpzkw done!\r\n"}));
+        }
+    }
+
     // A loop without commands ends on STOP's interrupt.
     void stopEndsALoopWithoutCommands()
     {
@@ -167,10 +223,10 @@ private slots:
         m_thread->Open(script, QString());
         QTRY_COMPARE_WITH_TIMEOUT(log.count(), 1, 20000);
         PythonState::Terminate();
-        C2PythonInterface::Instance()->m_callState = CallFailed;
+        C2PythonInterface::Instance()->fail(C2PythonInterface::FailStopped);
         QTRY_VERIFY_WITH_TIMEOUT(runDone(), 30000);
         QTRY_COMPARE(m_sim->received(), QStringList({"?"}));
-        QVERIFY(m_results.first().contains("KeyboardInterrupt"));
+        QCOMPARE(m_results.first(), QString("Stopped by the user."));
     }
 
     // Destroying the script thread during a run ends the script instead of waiting for it.

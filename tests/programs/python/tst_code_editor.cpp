@@ -115,7 +115,12 @@ private slots:
         QTest::newRow("QPoint call") << "QPoint(1, 2)" << 0 << QColor("#0000ff") << false << true;
         QTest::newRow("import") << "from pelkorn import *" << 0 << QColor("#000080") << true << false;
         QTest::newRow("Pelkorn") << "api=Pelkorn()" << 4 << QColor("#0000ff") << false << true;
-        QTest::newRow("python keyword unmarked") << "while True:" << 0 << none << false << false;
+        for (const char* word : {"False", "None", "True", "and", "as", "assert", "async", "await", "break", "class",
+                                 "continue", "def", "del", "elif", "else", "except", "finally", "for", "from", "global",
+                                 "if", "import", "in", "is", "lambda", "nonlocal", "not", "or", "pass", "raise",
+                                 "return", "try", "while", "with", "yield", "match", "case"})
+            QTest::newRow(word) << QString("x %1 y").arg(word) << 2 << QColor("#000080") << true << false;
+        QTest::newRow("keyword inside a name") << "whileTrue = 1" << 0 << none << false << false;
     }
     void formats()
     {
@@ -134,6 +139,73 @@ private slots:
             QCOMPARE(f.foreground().color(), colour);
         QCOMPARE(f.fontWeight() == QFont::Bold, bold);
         QCOMPARE(f.fontItalic(), italic);
+    }
+
+    // Tab and Return in the editable editor; read-only takes neither.
+    void indentationKeys_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("tab") << "x" << int(Qt::Key_Tab) << true << "x    ";
+        QTest::newRow("return keeps indentation") << "    x = 1" << int(Qt::Key_Return) << true << "    x = 1\n    ";
+        QTest::newRow("return after colon") << "    while True:" << int(Qt::Key_Return) << true << "    while True:\n        ";
+        QTest::newRow("colon and comment space") << "if x: " << int(Qt::Key_Enter) << true << "if x: \n    ";
+        QTest::newRow("no indentation") << "x" << int(Qt::Key_Return) << true << "x\n";
+        QTest::newRow("read-only tab") << "x" << int(Qt::Key_Tab) << false << "x";
+        QTest::newRow("read-only return") << "x:" << int(Qt::Key_Return) << false << "x:";
+    }
+    void indentationKeys()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, key);
+        QFETCH(bool, editable);
+        QFETCH(QString, result);
+        CodeEditor editor;
+        editor.setMode(editable ? EditorEditable : EditorReadOnly);
+        editor.setPlainText(text);
+        editor.moveCursor(QTextCursor::End);
+        QTest::keyClick(&editor, Qt::Key(key));
+        QCOMPARE(editor.toPlainText(), result);
+    }
+
+    // A snippet lands on a line of its own, indented like the cursor's line.
+    void insertLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("cursor"); // position; -1 the end
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("result");
+        const QString move = "api.move_to(1, 2, 3)\n";
+        QTest::newRow("end of a line") << "sleep(15)" << -1 << move << "sleep(15)\napi.move_to(1, 2, 3)";
+        QTest::newRow("middle of a line") << "sleep(15)\nx" << 3 << move << "sleep(15)\napi.move_to(1, 2, 3)\nx";
+        QTest::newRow("indented line") << "while True:\n    sleep(1)" << -1 << move
+                                       << "while True:\n    sleep(1)\n    api.move_to(1, 2, 3)";
+        QTest::newRow("empty line") << "a\n\nb" << 2 << move << "a\napi.move_to(1, 2, 3)\nb";
+        QTest::newRow("blank indented line") << "if x:\n    " << -1 << move << "if x:\n    api.move_to(1, 2, 3)";
+        QTest::newRow("empty editor") << "" << -1 << move << "api.move_to(1, 2, 3)";
+        QTest::newRow("several lines") << "  x" << -1 << "for i in range(2):\n    f(i)\n"
+                                       << "  x\n  for i in range(2):\n      f(i)";
+    }
+    void insertLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, cursor);
+        QFETCH(QString, code);
+        QFETCH(QString, result);
+        CodeEditor editor;
+        editor.setMode(EditorEditable);
+        editor.setPlainText(text);
+        QTextCursor c = editor.textCursor();
+        c.setPosition(cursor < 0 ? text.size() : cursor);
+        editor.setTextCursor(c);
+        editor.insertLines(code);
+        QCOMPARE(editor.toPlainText(), result);
+        // Behind the code, ready for the next snippet.
+        QCOMPARE(editor.textCursor().block().text().trimmed(), code.trimmed().split('\n').last().trimmed());
+        editor.insertLines("y()");
+        QVERIFY(editor.toPlainText().contains(code.trimmed().split('\n').last().trimmed() + "\n"));
     }
 
     void multiLineComment()

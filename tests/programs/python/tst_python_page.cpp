@@ -10,8 +10,11 @@
 #include "testsupport.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
-#include <QTextBrowser>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -39,6 +42,23 @@ void answerFileDialog(const QString& path, int tries = 100)
             return;
         edit->setText(path);
         QTest::keyClick(edit, Qt::Key_Return);
+    });
+}
+
+// Answers the next message box once it is up with button; the text it showed goes to text.
+void answerMessageBox(QMessageBox::StandardButton button, QString* text = nullptr, int tries = 100)
+{
+    QTimer::singleShot(50, [button, text, tries] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            if (tries > 0)
+                answerMessageBox(button, text, tries - 1);
+            return;
+        }
+        if (text)
+            *text = box->text() + " | " + box->button(QMessageBox::Save)->text() + " "
+                + box->button(QMessageBox::Discard)->text() + " " + box->button(QMessageBox::Cancel)->text();
+        box->button(button)->click();
     });
 }
 
@@ -170,10 +190,10 @@ private slots:
         QVERIFY(m_page->waitStopped(5000));
         const QStringList out = output();
         const int stop = out.indexOf("Stop execution of Python.");
+        // The stop is told once, without a traceback.
         QVERIFY(stop >= 0);
-        QCOMPARE(out.size(), stop + 3);
-        QVERIFY2(out[stop + 1].startsWith("Traceback") && out[stop + 1].contains("SystemError"), qPrintable(out[stop + 1]));
-        QCOMPARE(out[stop + 2], QString("python script execution complete."));
+        QCOMPARE(out.size(), stop + 2);
+        QCOMPARE(out[stop + 1], QString("python script execution complete."));
         QVERIFY(button("BtnRun")->isVisible());
         QVERIFY(!button("BtnStop")->isVisible());
         QVERIFY(button("BtnNew")->isEnabled());
@@ -194,8 +214,8 @@ private slots:
         QTest::qWait(100);
         m_page->stopEvent();
         QVERIFY(m_page->waitStopped(5000));
-        QVERIFY(output().filter("KeyboardInterrupt").size() == 1);
-        QCOMPARE(output().last(), QString("python script execution complete."));
+        QCOMPARE(output().mid(output().indexOf("started") + 1),
+                 (QStringList{"Stop execution of Python.", "python script execution complete."}));
         QVERIFY(!m_sim->received().contains("G91 G01 X0.3"));
     }
 
@@ -207,18 +227,51 @@ private slots:
         QVERIFY(!PythonRunGuard::busy());
     }
 
-    // A closed port fails the wait; the next command goes out without waiting (and fails).
+    // A closed port ends the script at its command with one plain line; a script may catch
+    // it as the module's ArmError.
+    void portClosedMidWait_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("end");
+        const QString commands = "api.send('G91 G01 X0.1')\nprint('after first')\napi.send('G91 G01 X0.2')\nprint('after second')\n";
+        QTest::newRow("uncaught") << commands << "The link to the arm was lost.";
+        QString indented = commands;
+        indented.replace("api.", "    api.").replace("print", "    print");
+        QTest::newRow("caught") << "import PythonCallBack\ntry:\n" + indented
+                + "except PythonCallBack.ArmError as e:\n    print('caught', isinstance(e, RuntimeError), e)\n"
+                                << "caught True The link to the arm was lost.";
+    }
     void portClosedMidWait()
     {
+        QFETCH(QString, script);
+        QFETCH(QString, end);
         g_QSerial.sendCommand("#fault noreply");
-        runScript("api.send('G91 G01 X0.1')\nprint('after first')\napi.send('G91 G01 X0.2')\nprint('after second')\n");
+        runScript(script);
         QTRY_VERIFY(output().contains("G91 G01 X0.1"));
         g_QSerial.Close();
         QTRY_VERIFY(!m_page->scriptRunning());
         const QStringList out = output();
-        QVERIFY(out.filter("Serial connection error").size() >= 2);
-        QVERIFY(out.contains("after second"));
-        QCOMPARE(out.last(), QString("python script execution complete."));
+        QVERIFY2(out.contains("after first") && !out.contains("after second"), qPrintable(out.join(" | ")));
+        QVERIFY2(out.filter("Traceback").isEmpty() && out.filter("SystemError").isEmpty(), qPrintable(out.join(" | ")));
+        QCOMPARE(out.mid(out.size() - 2), (QStringList{end, "python script execution complete."}));
+    }
+
+    // A command without a link ends the script at once.
+    void noLinkEndsScript()
+    {
+        g_QSerial.Close();
+        runAndWait("print('before')\napi.home_simultaneous()\nprint('after')\n");
+        const QStringList out = output();
+        QVERIFY2(!out.contains("after") && out.filter("Traceback").isEmpty()
+                     && out.mid(out.size() - 2) == (QStringList{"The link to the arm was lost.", "python script execution complete."}),
+                 qPrintable(out.join(" | ")));
+    }
+
+    // The stop notice shows only when a script was running.
+    void stopWithoutScriptIsQuiet()
+    {
+        m_page->stopEvent();
+        QCOMPARE(output(), QStringList());
     }
 
     void badScripts_data()
@@ -307,16 +360,20 @@ private slots:
         QVERIFY(button("BtnRun")->isEnabled());
     }
 
-    // Printed text is plain, a two-line text is one paragraph, a flood keeps the last lines.
+    // Printed text is plain, each line of a text is a paragraph, a flood keeps the last lines.
     void outputPane()
     {
         runAndWait("for i in range(100000):\n    print(i)\n");
-        const QStringList out = output();
+        QStringList out = output();
         QCOMPARE(out.size(), 10000);
         QCOMPARE(out[out.size() - 2], QString("99999"));
-        runAndWait("api.log('<b>bold</b>')\napi.log('a\\nb')\n");
-        QVERIFY(output().contains("<b>bold</b>"));
-        QVERIFY(output().contains("ab"));
+        runAndWait("api.log('<b>bold</b>')\napi.log('a\\nb\\r\\n\\nc')\nraise RuntimeError('boom')\n");
+        out = output();
+        QVERIFY(out.contains("<b>bold</b>"));
+        const int a = out.indexOf("a");
+        QVERIFY2(a >= 0 && out.mid(a, 4) == (QStringList{"a", "b", "", "c"}), qPrintable(out.join(" | ")));
+        QCOMPARE(out.mid(a + 4, 1), QStringList{"Traceback (most recent call last):"});
+        QCOMPARE(out.mid(out.size() - 2), (QStringList{"RuntimeError: boom", "python script execution complete."}));
     }
 
     void receivedOkWithoutRunIsIgnored()
@@ -343,7 +400,12 @@ private slots:
         m_page->onItemDoubleClicked(tree->topLevelItem(0), 0);
         QCOMPARE(editor()->toPlainText(), QString());
         m_page->onItemDoubleClicked(home, 0);
-        QCOMPARE(editor()->toPlainText(), QString("api.home_simultaneous()\n"));
+        QCOMPARE(editor()->toPlainText(), QString("api.home_simultaneous()"));
+        // At the end of a line the snippet goes on the next one, indented alike.
+        editor()->setPlainText("while True:\n    sleep(15)");
+        editor()->moveCursor(QTextCursor::End);
+        m_page->onItemDoubleClicked(home, 0);
+        QCOMPARE(editor()->toPlainText(), QString("while True:\n    sleep(15)\n    api.home_simultaneous()"));
     }
 
     void snippetFileFaults_data()
@@ -386,7 +448,8 @@ private slots:
         editor()->setPlainText("print('kept')\n");
         m_page->savePythonFile(path);
         QCOMPARE(readFile(path), QByteArray("print('kept')\n"));
-        editor()->setPlainText("changed\n");
+        type("changed\n");
+        answerMessageBox(QMessageBox::Discard);
         button("BtnNew")->click();
         QVERIFY(editor()->toPlainText().startsWith("#version python 3.4\n#coding=utf-8\nfrom pelkorn import *"));
         QVERIFY(editor()->toPlainText().endsWith("api.home_simultaneous()\nsleep(15)"));
@@ -396,6 +459,74 @@ private slots:
         button("BtnSave")->click();
         QVERIFY(QFileInfo::exists(other));
         QCOMPARE(readFile(path), QByteArray("print('kept')\n"));
+    }
+
+    // New asks before it drops changed content: Save writes it first, Cancel keeps it.
+    void newAsksWhenChanged_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("emptied");
+        QTest::addColumn<QByteArray>("onDisk");
+        QTest::newRow("save") << int(QMessageBox::Save) << true << QByteArray("print('changed')\n");
+        QTest::newRow("discard") << int(QMessageBox::Discard) << true << QByteArray("print('kept')\n");
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << QByteArray("print('kept')\n");
+    }
+    void newAsksWhenChanged()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, emptied);
+        QFETCH(QByteArray, onDisk);
+        auto* name = m_page->findChild<QLabel*>("fileName");
+        QVERIFY(name);
+        QCOMPARE(name->text(), QString("Unsaved program"));
+        // Unchanged since it was saved: no question.
+        const QString path = m_dir.filePath("asked.py");
+        editor()->setPlainText("print('kept')\n");
+        m_page->savePythonFile(path);
+        QCOMPARE(name->text(), QString("asked.py"));
+        button("BtnNew")->click();
+        QVERIFY(editor()->toPlainText().startsWith("#version python 3.4"));
+        QCOMPARE(name->text(), QString("Unsaved program"));
+        // Unchanged since it was opened: none either.
+        answerFileDialog(path);
+        button("BtnOpen")->click();
+        QCOMPARE(name->text(), QString("asked.py"));
+        button("BtnNew")->click();
+        QVERIFY(editor()->toPlainText().startsWith("#version python 3.4"));
+
+        answerFileDialog(path);
+        button("BtnOpen")->click();
+        type("print('changed')\n");
+        QString asked;
+        answerMessageBox(QMessageBox::StandardButton(answer), &asked);
+        button("BtnNew")->click();
+        QCOMPARE(asked, QString("The program has changed. Save the changes? | Save Discard Cancel"));
+        QCOMPARE(editor()->toPlainText().startsWith("#version python 3.4"), emptied);
+        QCOMPARE(readFile(path), onDisk);
+        QCOMPARE(name->text(), emptied ? QString("Unsaved program") : QString("asked.py"));
+    }
+
+    // A Save As name without suffix gets ".py", so that Open lists the file.
+    void saveAsAddsSuffix_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no suffix") << "loop1" << "loop1.py";
+        QTest::newRow("trailing dot") << "loop2." << "loop2.py";
+        QTest::newRow(".py") << "loop3.py" << "loop3.py";
+        QTest::newRow("other suffix") << "loop4.txt" << "loop4.txt";
+    }
+    void saveAsAddsSuffix()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, written);
+        editor()->setPlainText("print(1)\n");
+        answerFileDialog(m_dir.filePath(name));
+        button("BtnSaveAs")->click();
+        QCOMPARE(readFile(m_dir.filePath(written)), QByteArray("print(1)\n"));
+        QCOMPARE(m_page->findChild<QLabel*>("fileName")->text(), written);
+        if (written != name)
+            QVERIFY(!QFileInfo::exists(m_dir.filePath(name)));
     }
 
     void openFiles_data()
@@ -456,9 +587,15 @@ private slots:
 private:
     QToolButton* button(const char* name) { return m_page->findChild<QToolButton*>(name); }
     CodeEditor* editor() { return m_page->findChild<CodeEditor*>(); }
+    // Replaces the content as typing does (setPlainText counts as unchanged).
+    void type(const QString& text)
+    {
+        editor()->selectAll();
+        editor()->insertPlainText(text);
+    }
     QStringList output()
     {
-        const QString text = m_page->findChild<QTextBrowser*>()->toPlainText();
+        const QString text = m_page->findChild<QWidget*>("outputView")->property("plainText").toString();
         return text.isEmpty() ? QStringList() : text.split('\n');
     }
     void runScript(const QString& body)
