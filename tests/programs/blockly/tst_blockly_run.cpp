@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWebEnginePage>
