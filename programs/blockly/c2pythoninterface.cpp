@@ -3,6 +3,7 @@
 #include "config.h"
 #include "qserial.h"
 #include "replyrules.h"
+#include "replywords.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -108,6 +109,7 @@ bool C2PythonInterface::SendCommand(const char* text)
         if (state == CallAwaitingOk)
             continue;
         // A CallFailed written meanwhile by the GUI thread makes the exchange fail.
+        m_awaitsStatus = isStatusQuery(QString::fromUtf8(text));
         if (m_callState.compare_exchange_strong(state, CallAwaitingOk))
             break;
     }
@@ -143,7 +145,7 @@ void C2PythonInterface::OnSerialMessage(int kind, QString text)
 {
     int state = m_callState.load();
     for (;;) {
-        const ReplyOutcome outcome = applyReplyRules(state, kind, text);
+        const ReplyOutcome outcome = applyReplyRules(state, kind, text, m_awaitsStatus.load());
         if (outcome.statusQuery) {
             if (!m_requery) {
                 m_requery = std::make_unique<StatusRequery>();

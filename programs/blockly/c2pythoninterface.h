@@ -55,6 +55,8 @@ public:
     bool m_warnOnce = true;
     std::atomic<int> m_callState{CallReady};
     std::atomic<bool> m_pause{false};
+    // The command awaiting its reply is the status query: its report releases it.
+    std::atomic<bool> m_awaitsStatus{false};
     QString m_exportFile;
     bool m_exportOnly = false;
 

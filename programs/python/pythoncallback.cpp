@@ -5,6 +5,7 @@
 
 #include "pythonstate.h"
 #include "qserial.h"
+#include "replywords.h"
 #include "xpythonmessage.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@ namespace {
 QMutex g_waitMutex;
 QWaitCondition g_stateChanged;
 std::atomic<bool> g_waiting{false};
+std::atomic<bool> g_awaitsStatus{false};
 
 // A poll period bounds each wait, so the script thread still processes its events.
 constexpr unsigned long kPollMs = 10;
@@ -62,6 +64,7 @@ PyObject* sendMessage(PyObject*, PyObject* args)
         int state = pythonLinkState.load();
         if (state == LinkStopRequested)
             return nullptr; // the interpreter raises SystemError, which ends the script
+        g_awaitsStatus = isStatusQuery(command);
         if (pythonLinkState.compare_exchange_strong(state, LinkAwaitingOk))
             break;
     }
@@ -118,6 +121,11 @@ bool changePythonLinkState(int from, int to)
 bool pythonLinkWaiting()
 {
     return g_waiting.load();
+}
+
+bool pythonLinkAwaitsStatus()
+{
+    return g_awaitsStatus.load();
 }
 
 PyObject* PyInit_PythonCallBack()

@@ -9,6 +9,7 @@
 #include "pythoncallback.h"
 #include "pythonstate.h"
 #include "qserial.h"
+#include "replywords.h"
 #include "xmlhelper.h"
 #include "xpythonmessage.h"
 #include "xpythonthread.h"
@@ -404,8 +405,9 @@ void Pythonprogram::OnSerialMessage(int kind, QString text)
         onPythonResult(text);
         break;
     case SerialMsgReceived:
-        // Only the controller's answer releases the wait, never the echo of a sent line.
-        if (text.contains(QLatin1String("ok")))
+        // Only the controller's answer releases the wait, never the echo of a sent line;
+        // the status query's answer is its report.
+        if (text.contains(QLatin1String("ok")) || (pythonLinkAwaitsStatus() && isStatusLine(text)))
             changePythonLinkState(LinkAwaitingOk, LinkReady);
         onPythonResult(text);
         break;

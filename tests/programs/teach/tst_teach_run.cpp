@@ -158,6 +158,25 @@ private slots:
         QCOMPARE(moves, 3 * 4);
     }
 
+    // A reply that comes behind a NUL or a long run of garbage still paces the run.
+    void garbledRepliesStillRelease_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("status, NUL and ok in one write") << "nulok=20";
+        QTest::newRow("status and NUL, then ok") << "nulthenok=20";
+        QTest::newRow("a megabyte, then ok") << "longok=1000000";
+    }
+    void garbledRepliesStillRelease()
+    {
+        QFETCH(QString, fault);
+        QVERIFY(startSim({"--fault", fault}));
+        WndTeach page;
+        fill(page, fixture());
+        page.OnBtnRun();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(page), 10000);
+        QTRY_COMPARE(received(), kFixtureLines);
+    }
+
     void stepRunsTheSelectedRow()
     {
         QVERIFY(startSim());
