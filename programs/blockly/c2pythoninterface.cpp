@@ -6,7 +6,7 @@
 #include "replywords.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QSaveFile>
 #include <QThread>
 
 #include <limits>
@@ -52,6 +52,7 @@ bool C2PythonInterface::Init()
     m_exportFile.clear();
     m_exportOnly = false;
     m_exportError.clear();
+    m_export.reset(); // an export left unfinished is dropped
     return true;
 }
 
@@ -88,13 +89,10 @@ bool C2PythonInterface::SendCommand(const char* text)
 {
     if (!text)
         return false;
-    if (!m_exportFile.isEmpty()) {
-        // Opened per command, so a stopped run leaves every command so far on disk.
-        QFile file(m_exportFile);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-            noteExportError(file.errorString());
-        else if (file.write(text) < 0 || file.write("\n") != 1 || !file.flush())
-            noteExportError(file.errorString());
+    if (m_export && m_exportError.isEmpty()) {
+        // Flushed per command, so a stopped run still puts every command so far in place.
+        if (m_export->write(text) < 0 || m_export->write("\n") != 1 || !m_export->flush())
+            noteExportError(m_export->errorString());
     }
     if (m_exportOnly)
         return true;
@@ -134,11 +132,25 @@ void C2PythonInterface::setExportGCodeFile(QString path)
     if (path.isEmpty())
         return;
     m_exportFile = path;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate))
-        noteExportError(file.errorString());
-    else if (!file.resize(0))
-        noteExportError(file.errorString());
+    m_export = std::make_unique<QSaveFile>(path);
+    if (!m_export->open(QIODevice::WriteOnly))
+        noteExportError(m_export->errorString());
+}
+
+bool C2PythonInterface::finishExport(bool keep)
+{
+    if (!m_export)
+        return m_exportError.isEmpty();
+    const std::unique_ptr<QSaveFile> file = std::move(m_export);
+    if (!keep || !m_exportError.isEmpty()) {
+        file->cancelWriting(); // the temporary file goes with the object
+        return false;
+    }
+    if (!file->commit()) {
+        noteExportError(file->errorString());
+        return false;
+    }
+    return true;
 }
 
 void C2PythonInterface::OnSerialMessage(int kind, QString text)

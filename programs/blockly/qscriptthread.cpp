@@ -101,6 +101,7 @@ void QScriptThread::runScript()
         QByteArray reply;
         if (!g_QSerial.blockSendCommand("O120" + programName, reply)) {
             emit sigScriptResult(tr("The controller did not open the program %1.").arg(programName));
+            bridge->finishExport(false);
             state->ReleasePythonEnv();
             return;
         }
@@ -124,8 +125,8 @@ void QScriptThread::runScript()
     }
     if (!m_exportSpec.isEmpty()) {
         const QString file = QDir::toNativeSeparators(m_exportSpec);
-        if (!bridge->exportError().isEmpty())
-            emit sigScriptResult(tr("The G-code file %1 is incomplete: %2").arg(file, bridge->exportError()));
+        if (!bridge->finishExport())
+            emit sigScriptResult(tr("The G-code file %1 was not saved: %2").arg(file, bridge->exportError()));
         else if (!ran)
             emit sigScriptResult(tr("The G-code file %1 is incomplete: the script ended with an error.").arg(file));
         else

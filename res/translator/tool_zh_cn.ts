@@ -1026,8 +1026,8 @@ down</source>
         <translation>控制器没有打开程序 %1。</translation>
     </message>
     <message>
-        <source>The G-code file %1 is incomplete: %2</source>
-        <translation>G代码文件 %1 不完整：%2</translation>
+        <source>The G-code file %1 was not saved: %2</source>
+        <translation>G代码文件 %1 未保存：%2</translation>
     </message>
     <message>
         <source>The G-code file %1 is incomplete: the script ended with an error.</source>
