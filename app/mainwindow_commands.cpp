@@ -2,6 +2,7 @@
 // and the file sender.
 #include "mainwindow.h"
 
+#include "armrun.h"
 #include "blocklywindow.h"
 #include "config.h"
 #include "drawingpanel.h"
@@ -109,6 +110,13 @@ void MainWindow::slotReset()
     // and then come back over the paper).
     if (drawingShown() && m_drawing)
         m_drawing->StopDrawing();
+    // Homing ends every other run too: none may go on sending moves behind it.
+    if (m_teach)
+        m_teach->stopRun();
+    if (armrun::holder() == armrun::Blockly && m_blockly && m_blockly->m_scriptWnd)
+        m_blockly->m_scriptWnd->stopEvent();
+    if (armrun::holder() == armrun::Python && m_python)
+        m_python->stopEvent();
     const bool sent = sendConfigured(g_Config.m_gcodeReset, "gcode.reset");
     // Only a homing that went out waits for its "ok".
     if (QArm* arm = g_GlobalData.GetCurMachine(); arm && sent)

@@ -1,5 +1,6 @@
 #include "graphicsview.h"
 
+#include "armrun.h"
 #include "config.h"
 #include "gcode.h"
 #include "globaldata.h"
@@ -447,6 +448,10 @@ void GraphicsView::paintEvent(QPaintEvent* event)
 
 void GraphicsView::SyncData()
 {
+    if (!armrun::claim(armrun::Drawing, tr("the drawing"))) {
+        emit notice(tr("The arm is busy with %1; stop it before starting another run.").arg(armrun::holderName()));
+        return;
+    }
     m_tool.emptySelection();
     g_Logger.DebugLog("convert drawing data");
     m_running = 1;
@@ -632,6 +637,7 @@ void GraphicsView::Stop()
     m_modePending = false;
     viewport()->update();
     m_timer.stop();
+    armrun::release(armrun::Drawing);
     emit syncDrawing(false);
     g_Logger.DebugLog("stop drawing");
 }

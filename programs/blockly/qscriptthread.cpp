@@ -1,5 +1,6 @@
 #include "qscriptthread.h"
 
+#include "armrun.h"
 #include "c2pythoninterface.h"
 #include "c2pythonwrap.h"
 #include "config.h"
@@ -67,6 +68,14 @@ void QScriptThread::runScript()
         emit sigScriptResult(tr("Another script is running."));
         return;
     }
+    if (!armrun::claim(armrun::Blockly, tr("the Blockly program"))) {
+        emit sigScriptResult(tr("The arm is busy with %1; stop it before starting another run.").arg(armrun::holderName()));
+        return;
+    }
+    struct ArmRelease
+    {
+        ~ArmRelease() { armrun::release(armrun::Blockly); }
+    } armRelease;
     if (!C2PythonWrap::registerModule()) {
         emit sigScriptResult(tr("program error！"));
         return;

@@ -1,6 +1,7 @@
 #include "pythonprogram.h"
 #include "ui_pythonprogram.h"
 
+#include "armrun.h"
 #include "codeeditor.h"
 #include "config.h"
 #include "linktypes.h"
@@ -317,10 +318,15 @@ void Pythonprogram::runPythonCode(QString code)
         onPythonResult(tr("Python Code is empty."));
         return;
     }
+    if (!armrun::claim(armrun::Python, tr("the Python script"))) {
+        onPythonResult(tr("The arm is busy with %1; stop it before starting another run.").arg(armrun::holderName()));
+        return;
+    }
     const QString path = appDir() + QStringLiteral("/temprun.py");
     const QByteArray bytes = code.toUtf8();
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
+        armrun::release(armrun::Python);
         onPythonResult(tr("Internal error."));
         return;
     }
@@ -336,6 +342,7 @@ void Pythonprogram::runPythonCode(QString code)
     m_scriptRunning = true;
     if (!m_pythonThread->startPython(path)) {
         m_scriptRunning = false;
+        armrun::release(armrun::Python);
         onPythonResult(tr("Internal error."));
     }
 }
@@ -359,6 +366,7 @@ void Pythonprogram::onPythonRunStatus(bool running)
 void Pythonprogram::onThreadFinished()
 {
     m_scriptRunning = false;
+    armrun::release(armrun::Python);
 }
 
 void Pythonprogram::onPythonResult(QString text)

@@ -1,6 +1,7 @@
 // The teach page: form, table cells and the point file.
 #include "wndteach.h"
 
+#include "armrun.h"
 #include "celltextdelegate.h"
 #include "config.h"
 #include "globaldata.h"
@@ -113,6 +114,7 @@ WndTeach::WndTeach(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui_Wn
 WndTeach::~WndTeach()
 {
     m_timer.stop();
+    armrun::release(armrun::Teach);
     disconnect(&g_QSerial, nullptr, this, nullptr);
     ui->tableWidget->blockSignals(true);
     ui->edtPause->setValidator(nullptr);

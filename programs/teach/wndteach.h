@@ -67,6 +67,8 @@ public:
     // The run.
     bool StepRun();
     void StopProject();
+    // Ends a run as the Stop button does; nothing when none runs.
+    void stopRun();
     void switchState(int state);
     QString getSliderGCode();
 
@@ -100,6 +102,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Claims the arm for a run; false, with a message naming the run in progress, when
+    // another run drives it.
+    bool claimArm();
     // What a step offered by the timer waits for.
     enum class Waiting {
         Nothing,

@@ -2,6 +2,7 @@
 // See the sequence at the top of wndteach.h.
 #include "wndteach.h"
 
+#include "armrun.h"
 #include "config.h"
 #include "globaldata.h"
 #include "logger.h"
@@ -32,9 +33,24 @@ int nonEmptyLines(const QString& command)
 
 } // namespace
 
+bool WndTeach::claimArm()
+{
+    if (armrun::claim(armrun::Teach, tr("the teach run")))
+        return true;
+    auto* box = new QMessageBox(QMessageBox::Information, QString(),
+                                tr("The arm is busy with %1; stop it before starting another run.")
+                                    .arg(armrun::holderName()),
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return false;
+}
+
 void WndTeach::OnBtnRun()
 {
     if (m_runState == 0) {
+        if (!claimArm())
+            return;
         m_teachStop = false;
         m_abort = false;
         bool ok = false;
@@ -55,6 +71,8 @@ void WndTeach::startPass()
 {
     if (m_runState != 0 || m_teachStop || m_abort || m_passesLeft <= 0) {
         m_passesLeft = 0;
+        if (m_runState == 0)
+            armrun::release(armrun::Teach);
         return;
     }
     --m_passesLeft;
@@ -75,6 +93,8 @@ void WndTeach::startPass()
 
 void WndTeach::OnBtnStepRun()
 {
+    if (!claimArm())
+        return;
     const int row = ui->tableWidget->currentRow();
     m_passesLeft = 0;
     m_waitState = CallReady;
@@ -246,8 +266,17 @@ void WndTeach::StopProject()
     m_okOwed = 0;
     m_lastStepTime = QDateTime::currentDateTimeUtc();
     switchState(0);
+    // Held over the passes of one run.
+    if (m_passesLeft <= 0 || m_teachStop || m_abort)
+        armrun::release(armrun::Teach);
     m_waitState = CallFinalPoll;
     g_QSerial.sendCommand(g_Config.m_gcodeQuery);
+}
+
+void WndTeach::stopRun()
+{
+    if (m_runState == 1)
+        OnBtnRun();
 }
 
 void WndTeach::switchState(int state)

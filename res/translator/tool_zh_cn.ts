@@ -393,6 +393,14 @@ down</source>
         <source>the command could not be written to the arm</source>
         <translation>命令无法写入机械臂</translation>
     </message>
+    <message>
+        <source>the teach run</source>
+        <translation>示教运行</translation>
+    </message>
+    <message>
+        <source>The arm is busy with %1; stop it before starting another run.</source>
+        <translation>机械臂正忙于%1；请先停止它，再开始另一个运行。</translation>
+    </message>
 </context>
 <context>
     <name>XmlPanel</name>
@@ -680,6 +688,14 @@ down</source>
         <source>The arm answered &quot;%1&quot; at %2; the drawing stopped.</source>
         <translation>机械臂在%2时回复“%1”；绘图已停止。</translation>
     </message>
+    <message>
+        <source>the drawing</source>
+        <translation>绘图</translation>
+    </message>
+    <message>
+        <source>The arm is busy with %1; stop it before starting another run.</source>
+        <translation>机械臂正忙于%1；请先停止它，再开始另一个运行。</translation>
+    </message>
 </context>
 <context>
     <name>drawingpanel</name>
@@ -829,6 +845,14 @@ down</source>
     <message>
         <source>Serial connection error</source>
         <translation>串口连接错误</translation>
+    </message>
+    <message>
+        <source>the Python script</source>
+        <translation>Python 脚本</translation>
+    </message>
+    <message>
+        <source>The arm is busy with %1; stop it before starting another run.</source>
+        <translation>机械臂正忙于%1；请先停止它，再开始另一个运行。</translation>
     </message>
 </context>
 <context>
@@ -1036,6 +1060,14 @@ down</source>
     <message>
         <source>save GCode complete!</source>
         <translation>G代码保存完成！</translation>
+    </message>
+    <message>
+        <source>the Blockly program</source>
+        <translation>积木程序</translation>
+    </message>
+    <message>
+        <source>The arm is busy with %1; stop it before starting another run.</source>
+        <translation>机械臂正忙于%1；请先停止它，再开始另一个运行。</translation>
     </message>
 </context>
 <context>
