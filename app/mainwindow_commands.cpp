@@ -2,6 +2,7 @@
 // and the file sender.
 #include "mainwindow.h"
 
+#include "lastingwait.h"
 #include "armrun.h"
 #include "blocklywindow.h"
 #include "config.h"
@@ -81,8 +82,12 @@ void MainWindow::OnstateChanged(int oldState, int newState)
 {
     if (newState == ArmMoving) {
         m_pollTimer.start(500);
+        if (oldState == ArmAwaitingOk)
+            m_homingWait->start(QString());
         return;
     }
+    if (oldState == ArmAwaitingOk || oldState == ArmMoving)
+        m_homingWait->stop();
     if (oldState == ArmMoving && newState == ArmIdle && drawingShown())
         sendConfigured(g_Config.m_gcodeCartesian, "gcode.cartesian");
 }
@@ -119,8 +124,10 @@ void MainWindow::slotReset()
         m_python->stopEvent();
     const bool sent = sendConfigured(g_Config.m_gcodeReset, "gcode.reset");
     // Only a homing that went out waits for its "ok".
-    if (QArm* arm = g_GlobalData.GetCurMachine(); arm && sent)
+    if (QArm* arm = g_GlobalData.GetCurMachine(); arm && sent) {
         arm->SetState(ArmAwaitingOk);
+        m_homingWait->start(g_Config.m_gcodeReset);
+    }
 }
 
 void MainWindow::slotStop()

@@ -1,5 +1,6 @@
 #include "graphicsview.h"
 
+#include "lastingwait.h"
 #include "armrun.h"
 #include "config.h"
 #include "gcode.h"
@@ -478,7 +479,20 @@ void GraphicsView::SyncData()
         g_QSerial.sendCommand(g_Config.m_gcodeCartesian);
         arm->SetState(ArmDrawing);
         m_modePending = true;
+        lastingWatch()->start(g_Config.m_gcodeCartesian);
     }
+}
+
+LastingWait* GraphicsView::lastingWatch()
+{
+    if (!m_lasting) {
+        m_lasting = new LastingWait(this);
+        connect(m_lasting, &LastingWait::lasting, this, [this](QString what, QDateTime since) {
+            emit lastingWait(tr("The drawing has waited since %1 for the arm's reply to %2; STOP ends the wait.")
+                                 .arg(LastingWait::sinceText(since), what));
+        });
+    }
+    return m_lasting;
 }
 
 void GraphicsView::TransGCode()
@@ -584,6 +598,8 @@ void GraphicsView::OnTick()
         return;
     }
     QArm* arm = g_GlobalData.GetCurMachine();
+    if (m_lasting && arm && arm->m_state != ArmDrawing)
+        m_lasting->stop(); // the reply is in
     const GCodeStruct& step = m_runList[std::size_t(i)];
     if (i > 0) {
         const float d = RunSteps::stepDistance(m_runList[std::size_t(i - 1)], step);
@@ -605,6 +621,7 @@ void GraphicsView::OnTick()
     m_modePending = false;
     m_sendIndex = i + 1;
     updateSentSegment(i);
+    lastingWatch()->start(stepText());
 }
 
 void GraphicsView::updateSentSegment(int k)
@@ -637,6 +654,8 @@ void GraphicsView::Stop()
     m_modePending = false;
     viewport()->update();
     m_timer.stop();
+    if (m_lasting)
+        m_lasting->stop();
     armrun::release(armrun::Drawing);
     emit syncDrawing(false);
     g_Logger.DebugLog("stop drawing");

@@ -1,5 +1,6 @@
 #include "c2pythoninterface.h"
 
+#include "lastingwait.h"
 #include "config.h"
 #include "qserial.h"
 #include "replyrules.h"
@@ -155,6 +156,18 @@ bool C2PythonInterface::finishExport(bool keep)
 
 void C2PythonInterface::OnSerialMessage(int kind, QString text)
 {
+    if (kind == SerialMsgSent && m_callState.load() == CallAwaitingOk) {
+        if (!m_lasting) {
+            m_lasting = std::make_unique<LastingWait>();
+            connect(m_lasting.get(), &LastingWait::lasting, this, [this](QString what, QDateTime since) {
+                // Told only while that command still waits.
+                if (m_callState.load() == CallAwaitingOk)
+                    emit sigLogInfo(tr("The program has waited since %1 for the arm's reply to \"%2\"; STOP ends the wait.")
+                                        .arg(LastingWait::sinceText(since), what));
+            });
+        }
+        m_lasting->start(text);
+    }
     int state = m_callState.load();
     for (;;) {
         const ReplyOutcome outcome = applyReplyRules(state, kind, text, m_awaitsStatus.load());

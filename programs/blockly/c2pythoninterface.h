@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class LastingWait;
 class QSaveFile;
 class StatusRequery;
 
@@ -83,4 +84,5 @@ private:
     QString m_exportError;
     std::unique_ptr<QSaveFile> m_export; // the export being written, until finishExport
     std::unique_ptr<StatusRequery> m_requery; // made on the GUI thread when first needed
+    std::unique_ptr<LastingWait> m_lasting;   // likewise
 };

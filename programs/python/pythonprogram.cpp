@@ -1,4 +1,5 @@
 #include "pythonprogram.h"
+#include "lastingwait.h"
 #include "ui_pythonprogram.h"
 
 #include "armrun.h"
@@ -410,6 +411,16 @@ void Pythonprogram::OnSerialMessage(int kind, QString text)
         return;
     switch (kind) {
     case SerialMsgSent:
+        if (!m_lasting) {
+            m_lasting = new LastingWait(this);
+            connect(m_lasting, &LastingWait::lasting, this, [this](QString what, QDateTime since) {
+                // Told only while that command still waits.
+                if (m_scriptRunning && pythonLinkState.load() == LinkAwaitingOk)
+                    onPythonResult(tr("The script has waited since %1 for the arm's reply to \"%2\"; STOP ends the wait.")
+                                       .arg(LastingWait::sinceText(since), what));
+            });
+        }
+        m_lasting->start(text);
         onPythonResult(text);
         break;
     case SerialMsgReceived:

@@ -7,6 +7,7 @@
 #include <memory>
 
 class CodeEditor;
+class LastingWait;
 class MyHighLighter;
 class QTextBrowser;
 class QTreeWidget;
@@ -71,6 +72,7 @@ private:
     MyHighLighter* m_highLighter = nullptr;
     QTextBrowser* m_outputView = nullptr;
     bool m_scriptRunning = false;
+    LastingWait* m_lasting = nullptr; // the wait for the reply to the last sent command
     bool m_outputEmpty = true;
     QStringList m_pendingOutput;
     std::unique_ptr<XPythonThread> m_pythonThread;

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class LastingWait;
 class QAction;
 class QComboBoxEx;
 class QDoubleValidatorEx;
@@ -74,6 +75,10 @@ public:
 
     // The run's CallState; the main window sets CallFailed on STOP and on closing.
     int m_waitState = CallReady;
+
+signals:
+    // The run has waited long for a reply: a text for the console.
+    void lastingWait(QString text);
 
 public slots:
     void OnBtnNew();
@@ -153,4 +158,5 @@ private:
     // The line or link loss that failed the state; empty for STOP.
     QString m_failure;
     StatusRequery* m_requery = nullptr;
+    LastingWait* m_lasting = nullptr;
 };

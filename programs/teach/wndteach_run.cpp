@@ -2,6 +2,7 @@
 // See the sequence at the top of wndteach.h.
 #include "wndteach.h"
 
+#include "lastingwait.h"
 #include "armrun.h"
 #include "config.h"
 #include "globaldata.h"
@@ -208,6 +209,7 @@ void WndTeach::sendRunCommand(const QString& command)
 {
     m_okOwed = qMax(1, nonEmptyLines(command));
     m_waitState = CallAwaitingOk;
+    m_lasting->start(command.trimmed().replace(QLatin1Char('\n'), QLatin1String(" | ")));
     g_QSerial.sendCommand(command);
 }
 
@@ -262,6 +264,7 @@ void WndTeach::StopProject()
 {
     m_phase = false;
     m_timer.stop();
+    m_lasting->stop();
     m_waiting = Waiting::Nothing;
     m_okOwed = 0;
     m_lastStepTime = QDateTime::currentDateTimeUtc();
@@ -329,6 +332,8 @@ void WndTeach::OnSerialMessage(int kind, QString text)
             m_failure = tr("the command could not be written to the arm");
     }
     m_waitState = outcome.state;
+    if (m_waitState != CallAwaitingOk)
+        m_lasting->stop();
     if (m_waiting == Waiting::Step && m_waitState != CallAwaitingOk) {
         // After every receiver has seen this message, as the replies are handed out in order.
         QMetaObject::invokeMethod(this, [this] { resumeWaiting(); }, Qt::QueuedConnection);

@@ -150,6 +150,14 @@
         <source>CONNECTED</source>
         <translation>已连接</translation>
     </message>
+    <message>
+        <source>HOMING has waited since %1 for the arm&apos;s reply to &quot;%2&quot;; STOP ends the wait.</source>
+        <translation>回零自 %1 起一直在等待机械臂对“%2”的回复；按“停止”可结束等待。</translation>
+    </message>
+    <message>
+        <source>HOMING has waited since %1 for the arm to report &quot;Idle&quot;; STOP ends the wait.</source>
+        <translation>回零自 %1 起一直在等待机械臂报告“Idle”；按“停止”可结束等待。</translation>
+    </message>
 </context>
 <context>
     <name>QArm</name>
@@ -400,6 +408,10 @@ down</source>
     <message>
         <source>The arm is busy with %1; stop it before starting another run.</source>
         <translation>机械臂正忙于%1；请先停止它，再开始另一个运行。</translation>
+    </message>
+    <message>
+        <source>The teach run has waited since %1 for the arm&apos;s reply to &quot;%2&quot;; STOP ends the wait.</source>
+        <translation>示教运行自 %1 起一直在等待机械臂对“%2”的回复；按“停止”可结束等待。</translation>
     </message>
 </context>
 <context>
@@ -696,6 +708,10 @@ down</source>
         <source>The arm is busy with %1; stop it before starting another run.</source>
         <translation>机械臂正忙于%1；请先停止它，再开始另一个运行。</translation>
     </message>
+    <message>
+        <source>The drawing has waited since %1 for the arm&apos;s reply to %2; STOP ends the wait.</source>
+        <translation>绘图自 %1 起一直在等待机械臂对%2的回复；按“停止”可结束等待。</translation>
+    </message>
 </context>
 <context>
     <name>drawingpanel</name>
@@ -853,6 +869,10 @@ down</source>
     <message>
         <source>The arm is busy with %1; stop it before starting another run.</source>
         <translation>机械臂正忙于%1；请先停止它，再开始另一个运行。</translation>
+    </message>
+    <message>
+        <source>The script has waited since %1 for the arm&apos;s reply to &quot;%2&quot;; STOP ends the wait.</source>
+        <translation>脚本自 %1 起一直在等待机械臂对“%2”的回复；按“停止”可结束等待。</translation>
     </message>
 </context>
 <context>
@@ -1033,6 +1053,10 @@ down</source>
     <message>
         <source>sendMessage: empty command</source>
         <translation>sendMessage：命令为空</translation>
+    </message>
+    <message>
+        <source>The program has waited since %1 for the arm&apos;s reply to &quot;%2&quot;; STOP ends the wait.</source>
+        <translation>程序自 %1 起一直在等待机械臂对“%2”的回复；按“停止”可结束等待。</translation>
     </message>
 </context>
 <context>

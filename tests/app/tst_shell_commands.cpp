@@ -244,6 +244,34 @@ private slots:
             QVERIFY(!teachRunning(teach));
     }
 
+    // HOMING waiting long, for its "ok" or for the poll's "Idle" report, says so once in the
+    // console and the log.
+    void homingWaitIsTold_data()
+    {
+        QTest::addColumn<bool>("okCame");
+        QTest::newRow("no ok") << false;
+        QTest::newRow("no report") << true;
+    }
+    void homingWaitIsTold()
+    {
+        QFETCH(bool, okCame);
+        LogTail log;
+        if (!okCame)
+            m_window->OnSigCommand("#fault noreply=1");
+        QTest::mouseClick(m_window->findChild<QToolButton*>("btn_reset"), Qt::LeftButton);
+        if (okCame) {
+            QVERIFY(waitFor([&] { return arm()->m_state == ArmMoving; }));
+            m_window->OnSigCommand("#fault noreply");
+        }
+        QVERIFY(waitFor([&] { return log.contains("HOMING has waited since"); }, 9000));
+        const QString expected = okCame ? "for the arm to report \"Idle\"" : "for the arm's reply to \"$H\"";
+        QVERIFY2(log.contains(expected), qPrintable(log.texts().join('|')));
+        QTest::qWait(500);
+        QCOMPARE(log.texts().filter("HOMING has waited since").size(), 1);
+        m_window->OnSigCommand("#fault clear");
+        arm()->SetState(ArmIdle);
+    }
+
     // HOMING: "$H", then "?" while the arm reports Run; none after the tick that finds it
     // idle.
     void homingPollsUntilIdle()

@@ -312,6 +312,27 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    // A reply that does not come: after a few seconds the run says once which step waits.
+    void lastingWaitIsTold()
+    {
+        QVERIFY(startSim());
+        GraphicsView view;
+        showView(view);
+        addSquare(view);
+        QSignalSpy told(&view, &GraphicsView::lastingWait);
+        view.SyncData();
+        QTRY_VERIFY_WITH_TIMEOUT(view.m_sendIndex >= 2, 20000);
+        QCOMPARE(told.count(), 0);
+        QVERIFY(g_QSerial.sendCommand("#fault noreply=1"));
+        QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, 8000);
+        const QString text = told.at(0).at(0).toString();
+        QVERIFY2(text.contains(QString("step %1 of %2").arg(view.m_sendIndex).arg(view.m_runList.size())),
+                 qPrintable(text));
+        QTest::qWait(1000);
+        QCOMPARE(told.count(), 1);
+        view.Stop();
+    }
+
     // A reply that never comes holds the step; Stop still lifts the pen, and the canvas and
     // the run list stay as they were.
     void lostReplyHoldsUntilStop_data()

@@ -131,6 +131,22 @@ private slots:
         QTRY_COMPARE(m_sim->received(), QStringList({"#fault " + fault, "G4 P0", "G4 P0.0", "G4 P0.00", "?"}));
     }
 
+    // A reply that does not come: after a few seconds the run's log says once what it waits
+    // for; STOP still ends the run.
+    void lastingWaitIsTold()
+    {
+        QVERIFY(g_QSerial.sendCommand("#fault noreply=1"));
+        QSignalSpy log(C2PythonInterface::Instance(), &C2PythonInterface::sigLogInfo);
+        m_thread->Open(writeScript("cb.sendMessage('G4 P0')\n"), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(), 1, 10000);
+        const QString text = log.at(0).at(0).toString();
+        QVERIFY2(text.contains("reply to \"G4 P0\"") && text.contains("STOP"), qPrintable(text));
+        PythonState::Terminate();
+        C2PythonInterface::Instance()->m_callState = CallFailed;
+        QTRY_VERIFY_WITH_TIMEOUT(runDone(), 10000);
+        QCOMPARE(log.count(), 1);
+    }
+
     // The configured status query gets a status line and no "ok": the script goes on once
     // the line is in, and the command after it waits for its own "ok".
     void statusQueryFromAScript()

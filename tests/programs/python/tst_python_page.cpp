@@ -150,6 +150,20 @@ private slots:
         QVERIFY(output().contains("done"));
     }
 
+    // A reply that does not come: after a few seconds the pane says once what the script
+    // waits for; STOP still ends it.
+    void lastingWaitIsTold()
+    {
+        g_QSerial.sendCommand("#fault noreply=1");
+        runScript("api.send('G4 P0')\napi.send('G4 P0.0')\n");
+        QTRY_VERIFY_WITH_TIMEOUT(!output().filter("The script has waited since").isEmpty(), 10000);
+        const QStringList told = output().filter("The script has waited since");
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains("reply to \"G4 P0\""), qPrintable(told.first()));
+        m_page->stopEvent();
+        QVERIFY(m_page->waitStopped(10000));
+    }
+
     // The configured status query gets a status line and no "ok": the script goes on once
     // the line is in, and the command after it waits for its own "ok".
     void statusQueryFromAScript()
