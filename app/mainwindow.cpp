@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "lastingwait.h"
 #include "aboutdialog.h"
 #include "blocklywindow.h"
 #include "config.h"
@@ -123,8 +124,21 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_ui(std::make_un
     connect(m_console.get(), &engineermode::sigCommand, this, &MainWindow::OnSigCommand);
     m_teach->AddXmlControl(m_panel.get());
     m_blockly->AddXmlControl(m_panel.get());
-    if (m_drawing->m_view)
+    if (m_drawing->m_view) {
         connect(m_drawing->m_view, &GraphicsView::syncDrawing, this, &MainWindow::OnSigDrawingState);
+        connect(m_drawing->m_view, &GraphicsView::lastingWait, this, &MainWindow::notice);
+    }
+    connect(m_teach.get(), &WndTeach::lastingWait, this, &MainWindow::notice);
+    m_homingWait = new LastingWait(this);
+    connect(m_homingWait, &LastingWait::lasting, this, [this](QString what, QDateTime since) {
+        QArm* arm = g_GlobalData.GetCurMachine();
+        if (arm && arm->m_state == ArmAwaitingOk)
+            notice(tr("HOMING has waited since %1 for the arm's reply to \"%2\"; STOP ends the wait.")
+                       .arg(LastingWait::sinceText(since), what));
+        else if (arm && arm->m_state == ArmMoving)
+            notice(tr("HOMING has waited since %1 for the arm to report \"Idle\"; STOP ends the wait.")
+                       .arg(LastingWait::sinceText(since)));
+    });
 
     if (auto* content = findChild<QHBoxLayout*>(QStringLiteral("ContentLayout"))) {
         content->addWidget(m_home.get());

@@ -8,6 +8,7 @@
 #include <memory>
 
 class BlocklyWindow;
+class LastingWait;
 class QCloseEvent;
 class QEvent;
 class QKeyEvent;
@@ -117,6 +118,7 @@ private:
     // the form, the home, jog host, console, drawing and teach pages, then the timer. The
     // Python page goes with the central widget.
     QTimer m_pollTimer;
+    LastingWait* m_homingWait = nullptr; // HOMING's "ok" and then its poll
     std::unique_ptr<WndTeach> m_teach;
     std::unique_ptr<drawingpanel> m_drawing;
     std::unique_ptr<engineermode> m_console;

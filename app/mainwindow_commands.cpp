@@ -2,6 +2,8 @@
 // and the file sender.
 #include "mainwindow.h"
 
+#include "lastingwait.h"
+#include "armrun.h"
 #include "blocklywindow.h"
 #include "config.h"
 #include "drawingpanel.h"
@@ -87,8 +89,12 @@ void MainWindow::OnstateChanged(int oldState, int newState)
 {
     if (newState == ArmMoving) {
         m_pollTimer.start(500);
+        if (oldState == ArmAwaitingOk)
+            m_homingWait->start(QString());
         return;
     }
+    if (oldState == ArmAwaitingOk || oldState == ArmMoving)
+        m_homingWait->stop();
     if (oldState == ArmMoving && newState == ArmIdle && drawingShown())
         sendConfigured(g_Config.m_gcodeCartesian, "gcode.cartesian");
 }
@@ -116,10 +122,19 @@ void MainWindow::slotReset()
     // and then come back over the paper).
     if (drawingShown() && m_drawing)
         m_drawing->StopDrawing();
+    // Homing ends every other run too: none may go on sending moves behind it.
+    if (m_teach)
+        m_teach->stopRun();
+    if (armrun::holder() == armrun::Blockly && m_blockly && m_blockly->m_scriptWnd)
+        m_blockly->m_scriptWnd->stopEvent();
+    if (armrun::holder() == armrun::Python && m_python)
+        m_python->stopEvent();
     const bool sent = sendConfigured(g_Config.m_gcodeReset, "gcode.reset");
     // Only a homing that went out waits for its "ok".
-    if (QArm* arm = g_GlobalData.GetCurMachine(); arm && sent)
+    if (QArm* arm = g_GlobalData.GetCurMachine(); arm && sent) {
         arm->SetState(ArmAwaitingOk);
+        m_homingWait->start(g_Config.m_gcodeReset);
+    }
 }
 
 void MainWindow::slotStop()

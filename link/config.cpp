@@ -21,6 +21,9 @@ config g_Config;
 
 namespace {
 
+// The word for "Chinese" as older files store it in their code page (GBK).
+const char kGbkChinese[] = "\xD6\xD0\xCE\xC4";
+
 QString elementText(XML_Helper& xml, const char* path)
 {
     XMLElement* e = xml.Element(path);
@@ -80,6 +83,28 @@ bool config::load()
     return loaded;
 }
 
+QString config::storedText(XML_Helper& xml, const char* path)
+{
+    m_undecodable.remove(path);
+    XMLElement* e = xml.Element(path);
+    if (!e || !e->GetText())
+        return QString();
+    const QByteArray raw(e->GetText());
+    QTextCodec::ConverterState state;
+    const QString text = QTextCodec::codecForMib(106)->toUnicode(raw.constData(), raw.size(), &state);
+    if (state.invalidChars > 0 || state.remainingChars > 0)
+        m_undecodable.insert(path, {text, raw});
+    return text;
+}
+
+QByteArray config::textToSave(const char* path, const QString& value) const
+{
+    const auto kept = m_undecodable.constFind(path);
+    if (kept != m_undecodable.constEnd() && kept->decoded == value)
+        return kept->raw;
+    return value.toUtf8();
+}
+
 bool config::read()
 {
     XML_Helper xml(m_filePath);
@@ -88,7 +113,7 @@ bool config::read()
 
     m_debug = QString::fromUtf8(xml.m_root->Attribute("debug")).toInt() != 0;
 
-    m_serialPort = elementText(xml, "Serial.port");
+    m_serialPort = storedText(xml, "Serial.port");
     m_baudrate = elementText(xml, "Serial.baudrate").toInt();
     m_drawSpeed = elementText(xml, "drawsettings.speed").toFloat();
 
@@ -116,8 +141,8 @@ bool config::read()
     m_leapGrab = elementText(xml, "leapmotion.grab");
     m_leapRelease = elementText(xml, "leapmotion.release");
 
-    m_language = elementText(xml, "language");
-    m_windowFont = elementText(xml, "windowfont");
+    m_language = storedText(xml, "language");
+    m_windowFont = storedText(xml, "windowfont");
     if (m_language.isEmpty())
         m_language = QLocale::system().country() == QLocale::China ? "Chinese" : "English";
     if (m_windowFont.isEmpty())
@@ -151,11 +176,11 @@ bool config::save()
         QByteArray text;
     };
     const Value values[] = {
-        {"Serial", "port", m_serialPort.toUtf8()},
+        {"Serial", "port", textToSave("Serial.port", m_serialPort)},
         {"Serial", "baudrate", QByteArray::number(m_baudrate)},
         {"drawsettings", "speed", QString::number(m_drawSpeed, 'f', 4).toUtf8()},
-        {nullptr, "language", m_language.toUtf8()},
-        {nullptr, "windowfont", m_windowFont.toUtf8()},
+        {nullptr, "language", textToSave("language", m_language)},
+        {nullptr, "windowfont", textToSave("windowfont", m_windowFont)},
     };
     for (const Value& v : values) {
         XMLElement* parent = root;
@@ -189,8 +214,9 @@ bool config::isChinese()
 {
     if (m_language == "Chinese")
         return true;
-    // The word for "Chinese" as older files store it in their code page (GBK).
-    static const char kGbkChinese[] = "\xD6\xD0\xCE\xC4";
+    // The GBK word as the file holds it, recognised by its bytes: UTF-8 cannot read it.
+    if (textToSave("language", m_language) == kGbkChinese)
+        return true;
     QTextCodec* codec = fileCodec();
     return codec && m_language == codec->toUnicode(kGbkChinese);
 }

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
+
+namespace tinyxml2 {
+class XML_Helper;
+}
 
 // The settings of res/config.xml. One instance, g_Config; members are read directly.
 // GUI thread writes; loaded once at start, saved once at exit.
@@ -47,6 +53,18 @@ public:
 private:
     // Reads the file into the members; false when it cannot be read.
     bool read();
+    // The element's text as UTF-8; bytes that are no UTF-8 are kept for the save.
+    QString storedText(tinyxml2::XML_Helper& xml, const char* path);
+    // What save writes for the key: the bytes as read while value is what they were read
+    // as, so a value the program could not decode survives a load and a save.
+    QByteArray textToSave(const char* path, const QString& value) const;
+
+    struct Undecodable
+    {
+        QString decoded; // with replacement characters
+        QByteArray raw;
+    };
+    QHash<QByteArray, Undecodable> m_undecodable; // by key
 };
 
 extern config g_Config;

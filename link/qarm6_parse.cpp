@@ -1,5 +1,7 @@
 #include "qarm6.h"
 
+#include "replywords.h"
+
 #include <QStringList>
 #include <QtDebug>
 
@@ -52,7 +54,9 @@ bool replyValue(const QString& line, float* value)
 
 int QArm6::Parse(QString line)
 {
-    if (line == QLatin1String("ok")) {
+    // An "ok" behind garbage on its line (noise, or what a NUL or the length cap left) is
+    // the reply too, as the teach and script runs read it; an error line is none.
+    if (line.endsWith(QLatin1String("ok")) && !containsErrorWord(line)) {
         SwitchState(QString());
         return ParseNone;
     }

@@ -267,8 +267,10 @@ void QSerial::OnReceive()
         return;
     const quint64 truncatedBefore = m_buffer.truncatedLines();
     const QStringList lines = m_buffer.feed(chunk);
-    if (m_buffer.truncatedLines() != truncatedBefore)
-        g_Logger.Log("serial: received line longer than %d characters, rest dropped", LineSplitter::kMaxLineLength);
+    // Once per over-long line, however many of them one read holds.
+    for (quint64 n = truncatedBefore; n < m_buffer.truncatedLines(); ++n)
+        g_Logger.Log("serial: received line longer than %d characters; kept its first %d and last %d",
+                     LineSplitter::kMaxLineLength, LineSplitter::kHeadLength, LineSplitter::kTailLength);
     for (const QString& line : lines)
         emit sigMessage(SerialMsgReceived, line);
 }

@@ -1,5 +1,7 @@
 #include "replywords.h"
 
+#include "config.h"
+
 const QStringList& errorWords()
 {
     static const QStringList words{QStringLiteral("Locked"),     QStringLiteral("limit triggered"),
@@ -15,4 +17,16 @@ bool containsErrorWord(const QString& line)
         if (line.contains(w))
             return true;
     return false;
+}
+
+bool isStatusLine(const QString& line)
+{
+    const QString t = line.trimmed();
+    return t.startsWith(QLatin1Char('<')) && t.endsWith(QLatin1Char('>'));
+}
+
+bool isStatusQuery(const QString& command)
+{
+    const QString query = g_Config.m_gcodeQuery.trimmed();
+    return !query.isEmpty() && command.trimmed() == query;
 }

@@ -8,3 +8,9 @@
 // (case-sensitive) reports a refused or failed command. Any thread.
 const QStringList& errorWords();
 bool containsErrorWord(const QString& line);
+
+// A status report: "<" ... ">" once surrounding blanks are trimmed.
+bool isStatusLine(const QString& line);
+// Whether command is the configured status query (gcode.query), which the controller
+// answers with a status report and no "ok". Any thread, while the settings stay loaded.
+bool isStatusQuery(const QString& command);

@@ -1,5 +1,7 @@
 #include "graphicsview.h"
 
+#include "lastingwait.h"
+#include "armrun.h"
 #include "config.h"
 #include "gcode.h"
 #include "globaldata.h"
@@ -483,6 +485,10 @@ void GraphicsView::paintEvent(QPaintEvent* event)
 
 void GraphicsView::SyncData()
 {
+    if (!armrun::claim(armrun::Drawing, tr("the drawing"))) {
+        emit notice(tr("The arm is busy with %1; stop it before starting another run.").arg(armrun::holderName()));
+        return;
+    }
     m_tool.emptySelection();
     g_Logger.DebugLog("convert drawing data");
     m_running = 1;
@@ -509,7 +515,20 @@ void GraphicsView::SyncData()
         g_QSerial.sendCommand(g_Config.m_gcodeCartesian);
         arm->SetState(ArmDrawing);
         m_modePending = true;
+        lastingWatch()->start(g_Config.m_gcodeCartesian);
     }
+}
+
+LastingWait* GraphicsView::lastingWatch()
+{
+    if (!m_lasting) {
+        m_lasting = new LastingWait(this);
+        connect(m_lasting, &LastingWait::lasting, this, [this](QString what, QDateTime since) {
+            emit lastingWait(tr("The drawing has waited since %1 for the arm's reply to %2; STOP ends the wait.")
+                                 .arg(LastingWait::sinceText(since), what));
+        });
+    }
+    return m_lasting;
 }
 
 void GraphicsView::TransGCode()
@@ -619,6 +638,8 @@ void GraphicsView::OnTick()
         return;
     }
     QArm* arm = g_GlobalData.GetCurMachine();
+    if (m_lasting && arm && arm->m_state != ArmDrawing)
+        m_lasting->stop(); // the reply is in
     const GCodeStruct& step = m_runList[std::size_t(i)];
     // The step's due moment: distance over speed after the previous step's due moment. A
     // step that waited for the arm leaves when the arm is free, and the clock keeps its beat.
@@ -643,6 +664,7 @@ void GraphicsView::OnTick()
     m_lastSendTime = due;
     m_sendIndex = i + 1;
     updateSentSegment(i);
+    lastingWatch()->start(stepText());
 }
 
 void GraphicsView::updateSentSegment(int k)
@@ -675,6 +697,9 @@ void GraphicsView::Stop()
     m_modePending = false;
     viewport()->update();
     m_timer.stop();
+    if (m_lasting)
+        m_lasting->stop();
+    armrun::release(armrun::Drawing);
     emit syncDrawing(false);
     g_Logger.DebugLog("stop drawing");
 }

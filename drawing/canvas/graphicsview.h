@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class LastingWait;
 class QGraphicsScene;
 class QLabel;
 
@@ -74,6 +75,8 @@ public:
     qint64 m_lastSendTime = 0;
     QLabel* m_debugLabel = nullptr;
     QTimer m_timer;
+    LastingWait* m_lasting = nullptr; // made on first use
+    LastingWait* lastingWatch();
     int m_sendIndex = 0;
     int m_running = 0;
     int m_originX = 0;
@@ -89,6 +92,8 @@ signals:
     void syncDrawing(bool running);
     // Something the user should read: a refused picture or file, a run that ended by itself.
     void notice(QString text);
+    // The run has waited long for a reply: a text for the console.
+    void lastingWait(QString text);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,11 +1,13 @@
 #include "c2pythoninterface.h"
 
+#include "lastingwait.h"
 #include "config.h"
 #include "qserial.h"
 #include "replyrules.h"
+#include "replywords.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QSaveFile>
 #include <QThread>
 
 #include <limits>
@@ -56,6 +58,7 @@ bool C2PythonInterface::Init()
     m_exportFile.clear();
     m_exportOnly = false;
     m_exportError.clear();
+    m_export.reset(); // an export left unfinished is dropped
     return true;
 }
 
@@ -92,13 +95,10 @@ bool C2PythonInterface::SendCommand(const char* text)
 {
     if (!text)
         return false;
-    if (!m_exportFile.isEmpty()) {
-        // Opened per command, so a stopped run leaves every command so far on disk.
-        QFile file(m_exportFile);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-            noteExportError(file.errorString());
-        else if (file.write(text) < 0 || file.write("\n") != 1 || !file.flush())
-            noteExportError(file.errorString());
+    if (m_export && m_exportError.isEmpty()) {
+        // Flushed per command, so a stopped run still puts every command so far in place.
+        if (m_export->write(text) < 0 || m_export->write("\n") != 1 || !m_export->flush())
+            noteExportError(m_export->errorString());
     }
     if (m_exportOnly)
         return true;
@@ -113,6 +113,7 @@ bool C2PythonInterface::SendCommand(const char* text)
         if (state == CallAwaitingOk)
             continue;
         // A CallFailed written meanwhile by the GUI thread makes the exchange fail.
+        m_awaitsStatus = isStatusQuery(QString::fromUtf8(text));
         if (m_callState.compare_exchange_strong(state, CallAwaitingOk))
             break;
     }
@@ -153,18 +154,44 @@ void C2PythonInterface::setExportGCodeFile(QString path)
     if (path.isEmpty())
         return;
     m_exportFile = path;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate))
-        noteExportError(file.errorString());
-    else if (!file.resize(0))
-        noteExportError(file.errorString());
+    m_export = std::make_unique<QSaveFile>(path);
+    if (!m_export->open(QIODevice::WriteOnly))
+        noteExportError(m_export->errorString());
+}
+
+bool C2PythonInterface::finishExport(bool keep)
+{
+    if (!m_export)
+        return m_exportError.isEmpty();
+    const std::unique_ptr<QSaveFile> file = std::move(m_export);
+    if (!keep || !m_exportError.isEmpty()) {
+        file->cancelWriting(); // the temporary file goes with the object
+        return false;
+    }
+    if (!file->commit()) {
+        noteExportError(file->errorString());
+        return false;
+    }
+    return true;
 }
 
 void C2PythonInterface::OnSerialMessage(int kind, QString text)
 {
+    if (kind == SerialMsgSent && m_callState.load() == CallAwaitingOk) {
+        if (!m_lasting) {
+            m_lasting = std::make_unique<LastingWait>();
+            connect(m_lasting.get(), &LastingWait::lasting, this, [this](QString what, QDateTime since) {
+                // Told only while that command still waits.
+                if (m_callState.load() == CallAwaitingOk)
+                    emit sigLogInfo(tr("The program has waited since %1 for the arm's reply to \"%2\"; STOP ends the wait.")
+                                        .arg(LastingWait::sinceText(since), what));
+            });
+        }
+        m_lasting->start(text);
+    }
     int state = m_callState.load();
     for (;;) {
-        const ReplyOutcome outcome = applyReplyRules(state, kind, text);
+        const ReplyOutcome outcome = applyReplyRules(state, kind, text, m_awaitsStatus.load());
         if (outcome.statusQuery) {
             if (!m_requery) {
                 m_requery = std::make_unique<StatusRequery>();

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class LastingWait;
+class QSaveFile;
 class StatusRequery;
 
 // The command pacing bridge between Blockly scripts and the arm: one command at a time,
@@ -51,8 +53,13 @@ public:
     bool IncCallTime();
     // Sends at once: no export, pacing or rate limit.
     void SendGCode(QString text);
-    // Sets the export file and empties it; an empty path changes nothing.
+    // Sets the export file; an empty path changes nothing. The commands go into a temporary
+    // file beside it, which finishExport puts in place.
     void setExportGCodeFile(QString path);
+    // At the end of the run: with keep, puts the export file in place unless writing it
+    // failed; otherwise, or on a failure, drops it and leaves the old file as it was. True
+    // when the file is in place (or there was no export).
+    bool finishExport(bool keep = true);
 
     // Why the export file misses commands of this run; empty when it holds them all.
     QString exportError() const { return m_exportError; }
@@ -66,6 +73,8 @@ public:
     std::atomic<int> m_callState{CallReady};
     std::atomic<bool> m_pause{false};
     std::atomic<int> m_failReason{FailNone};
+    // The command awaiting its reply is the status query: its report releases it.
+    std::atomic<bool> m_awaitsStatus{false};
     QString m_exportFile;
     bool m_exportOnly = false;
 
@@ -86,5 +95,7 @@ private:
     QString m_exportError;
     mutable QMutex m_replyMutex;
     QString m_errorReply; // guarded by m_replyMutex
+    std::unique_ptr<QSaveFile> m_export; // the export being written, until finishExport
     std::unique_ptr<StatusRequery> m_requery; // made on the GUI thread when first needed
+    std::unique_ptr<LastingWait> m_lasting;   // likewise
 };

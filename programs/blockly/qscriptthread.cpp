@@ -1,5 +1,6 @@
 #include "qscriptthread.h"
 
+#include "armrun.h"
 #include "c2pythoninterface.h"
 #include "c2pythonwrap.h"
 #include "config.h"
@@ -67,6 +68,14 @@ void QScriptThread::runScript()
         emit sigScriptResult(tr("Another script is running."));
         return;
     }
+    if (!armrun::claim(armrun::Blockly, tr("the Blockly program"))) {
+        emit sigScriptResult(tr("The arm is busy with %1; stop it before starting another run.").arg(armrun::holderName()));
+        return;
+    }
+    struct ArmRelease
+    {
+        ~ArmRelease() { armrun::release(armrun::Blockly); }
+    } armRelease;
     if (!C2PythonWrap::registerModule()) {
         emit sigScriptResult(tr("program error！"));
         return;
@@ -101,6 +110,7 @@ void QScriptThread::runScript()
         QByteArray reply;
         if (!g_QSerial.blockSendCommand("O120" + programName, reply)) {
             emit sigScriptResult(tr("The controller did not open the program %1.").arg(programName));
+            bridge->finishExport(false);
             state->ReleasePythonEnv();
             return;
         }
@@ -128,8 +138,8 @@ void QScriptThread::runScript()
     }
     if (!m_exportSpec.isEmpty()) {
         const QString file = QDir::toNativeSeparators(m_exportSpec);
-        if (!bridge->exportError().isEmpty())
-            emit sigScriptResult(tr("The G-code file %1 is incomplete: %2").arg(file, bridge->exportError()));
+        if (!bridge->finishExport())
+            emit sigScriptResult(tr("The G-code file %1 was not saved: %2").arg(file, bridge->exportError()));
         else if (!ran)
             emit sigScriptResult(tr("The G-code file %1 is incomplete: the script ended with an error.").arg(file));
         else

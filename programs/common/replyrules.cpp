@@ -2,7 +2,7 @@
 
 #include "replywords.h"
 
-ReplyOutcome applyReplyRules(int state, int kind, const QString& text)
+ReplyOutcome applyReplyRules(int state, int kind, const QString& text, bool awaitsStatus)
 {
     if (kind == SerialMsgDisconnected || kind == SerialMsgWriteError)
         return {CallFailed, false};
@@ -13,6 +13,9 @@ ReplyOutcome applyReplyRules(int state, int kind, const QString& text)
     if (state == CallFinalPoll && text.contains(QLatin1String("<Run,")))
         return {state, true};
     if (text.contains(QLatin1String("ok")) && state != CallFailed && state != CallFinalPoll)
+        return {CallOk, false};
+    // The status query is answered by its report alone.
+    if (awaitsStatus && state == CallAwaitingOk && isStatusLine(text))
         return {CallOk, false};
     return {state, false};
 }

@@ -12,6 +12,7 @@
 //   received line with an error word    -> CallFailed
 //   "<Run," while CallFinalPoll         -> state kept, status query due in a second
 //   "ok" unless CallFailed/CallFinalPoll -> CallOk
+//   status report while CallAwaitingOk for a status query (awaitsStatus) -> CallOk
 //   anything else                       -> state kept
 struct ReplyOutcome
 {
@@ -19,7 +20,7 @@ struct ReplyOutcome
     bool statusQuery;
 };
 
-ReplyOutcome applyReplyRules(int state, int kind, const QString& text);
+ReplyOutcome applyReplyRules(int state, int kind, const QString& text, bool awaitsStatus = false);
 
 // The status query one second after a "<Run," report, at most one waiting at a time.
 // Emits due() when it is time to send. Thread of its owner.

@@ -5,6 +5,7 @@
 
 #include "pythonstate.h"
 #include "qserial.h"
+#include "replywords.h"
 #include "xpythonmessage.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@ QWaitCondition g_stateChanged;
 std::atomic<bool> g_waiting{false};
 // PythonCallBack.ArmError of the running interpreter (the module holds it).
 PyObject* g_armError = nullptr;
+std::atomic<bool> g_awaitsStatus{false};
 
 // A poll period bounds each wait, so the script thread still processes its events.
 constexpr unsigned long kPollMs = 10;
@@ -82,6 +84,7 @@ PyObject* sendMessage(PyObject*, PyObject* args)
         int state = pythonLinkState.load();
         if (state == LinkStopRequested || state == LinkFailed)
             return raiseEnd(state);
+        g_awaitsStatus = isStatusQuery(command);
         if (pythonLinkState.compare_exchange_strong(state, LinkAwaitingOk))
             break;
     }
@@ -140,6 +143,11 @@ bool changePythonLinkState(int from, int to)
 bool pythonLinkWaiting()
 {
     return g_waiting.load();
+}
+
+bool pythonLinkAwaitsStatus()
+{
+    return g_awaitsStatus.load();
 }
 
 PyObject* PyInit_PythonCallBack()

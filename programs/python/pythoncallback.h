@@ -26,6 +26,8 @@ void setPythonLinkState(int state);
 bool changePythonLinkState(int from, int to);
 // Whether the script thread waits inside sendMessage now.
 bool pythonLinkWaiting();
+// Whether the command awaiting its reply is the status query, which its report releases.
+bool pythonLinkAwaitsStatus();
 
 // Init function of the built-in module PythonCallBack: sendMessage(command) sends one
 // controller command after the previous one was answered, receiveMessage(text) shows a

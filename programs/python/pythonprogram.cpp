@@ -1,6 +1,8 @@
 #include "pythonprogram.h"
+#include "lastingwait.h"
 #include "ui_pythonprogram.h"
 
+#include "armrun.h"
 #include "codeeditor.h"
 #include "config.h"
 #include "linktypes.h"
@@ -9,6 +11,7 @@
 #include "pythoncallback.h"
 #include "pythonstate.h"
 #include "qserial.h"
+#include "replywords.h"
 #include "xmlhelper.h"
 #include "xpythonmessage.h"
 #include "xpythonthread.h"
@@ -372,10 +375,15 @@ void Pythonprogram::runPythonCode(QString code)
         onPythonResult(tr("Python Code is empty."));
         return;
     }
+    if (!armrun::claim(armrun::Python, tr("the Python script"))) {
+        onPythonResult(tr("The arm is busy with %1; stop it before starting another run.").arg(armrun::holderName()));
+        return;
+    }
     const QString path = appDir() + QStringLiteral("/temprun.py");
     const QByteArray bytes = code.toUtf8();
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
+        armrun::release(armrun::Python);
         onPythonResult(tr("Internal error."));
         return;
     }
@@ -391,6 +399,7 @@ void Pythonprogram::runPythonCode(QString code)
     m_scriptRunning = true;
     if (!m_pythonThread->startPython(path)) {
         m_scriptRunning = false;
+        armrun::release(armrun::Python);
         onPythonResult(tr("Internal error."));
     }
 }
@@ -415,6 +424,7 @@ void Pythonprogram::onThreadFinished()
 {
     m_scriptRunning = false;
     flushOutput();
+    armrun::release(armrun::Python);
 }
 
 void Pythonprogram::onPythonResult(QString text)
@@ -461,11 +471,22 @@ void Pythonprogram::OnSerialMessage(int kind, QString text)
         return;
     switch (kind) {
     case SerialMsgSent:
+        if (!m_lasting) {
+            m_lasting = new LastingWait(this);
+            connect(m_lasting, &LastingWait::lasting, this, [this](QString what, QDateTime since) {
+                // Told only while that command still waits.
+                if (m_scriptRunning && pythonLinkState.load() == LinkAwaitingOk)
+                    onPythonResult(tr("The script has waited since %1 for the arm's reply to \"%2\"; STOP ends the wait.")
+                                       .arg(LastingWait::sinceText(since), what));
+            });
+        }
+        m_lasting->start(text);
         onPythonResult(text);
         break;
     case SerialMsgReceived:
-        // Only the controller's answer releases the wait, never the echo of a sent line.
-        if (text.contains(QLatin1String("ok")))
+        // Only the controller's answer releases the wait, never the echo of a sent line;
+        // the status query's answer is its report.
+        if (text.contains(QLatin1String("ok")) || (pythonLinkAwaitsStatus() && isStatusLine(text)))
             changePythonLinkState(LinkAwaitingOk, LinkReady);
         onPythonResult(text);
         break;

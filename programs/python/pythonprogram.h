@@ -8,6 +8,7 @@
 #include <memory>
 
 class CodeEditor;
+class LastingWait;
 class MyHighLighter;
 class QLabel;
 class QPlainTextEdit;
@@ -82,6 +83,7 @@ private:
     QPlainTextEdit* m_outputView = nullptr;
     QLabel* m_fileLabel = nullptr;
     bool m_scriptRunning = false;
+    LastingWait* m_lasting = nullptr; // the wait for the reply to the last sent command
     bool m_outputEmpty = true;
     QStringList m_pendingOutput;
     QTimer m_outputFlush;

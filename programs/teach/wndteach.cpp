@@ -1,6 +1,8 @@
 // The teach page: form, table cells and the point file.
 #include "wndteach.h"
 
+#include "lastingwait.h"
+#include "armrun.h"
 #include "celltextdelegate.h"
 #include "config.h"
 #include "globaldata.h"
@@ -113,6 +115,11 @@ WndTeach::WndTeach(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui_Wn
     m_waitState = CallReady;
 
     connect(&g_QSerial, &QSerial::sigMessage, this, &WndTeach::OnSerialMessage);
+    m_lasting = new LastingWait(this);
+    connect(m_lasting, &LastingWait::lasting, this, [this](QString what, QDateTime since) {
+        emit lastingWait(tr("The teach run has waited since %1 for the arm's reply to \"%2\"; STOP ends the wait.")
+                             .arg(LastingWait::sinceText(since), what));
+    });
     m_requery = new StatusRequery(this);
     connect(m_requery, &StatusRequery::due, this, [] { g_QSerial.sendCommand(g_Config.m_gcodeQuery); });
 
@@ -125,6 +132,7 @@ WndTeach::WndTeach(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui_Wn
 WndTeach::~WndTeach()
 {
     m_timer.stop();
+    armrun::release(armrun::Teach);
     disconnect(&g_QSerial, nullptr, this, nullptr);
     ui->tableWidget->blockSignals(true);
     ui->edtPause->setValidator(nullptr);

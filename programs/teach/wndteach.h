@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class LastingWait;
 class QAction;
 class QFile;
 class QComboBoxEx;
@@ -68,11 +69,17 @@ public:
     // The run.
     bool StepRun();
     void StopProject();
+    // Ends a run as the Stop button does; nothing when none runs.
+    void stopRun();
     void switchState(int state);
     QString getSliderGCode();
 
     // The run's CallState; the main window sets CallFailed on STOP and on closing.
     int m_waitState = CallReady;
+
+signals:
+    // The run has waited long for a reply: a text for the console.
+    void lastingWait(QString text);
 
 public slots:
     void OnBtnNew();
@@ -101,6 +108,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Claims the arm for a run; false, with a message naming the run in progress, when
+    // another run drives it.
+    bool claimArm();
     // What a step offered by the timer waits for.
     enum class Waiting {
         Nothing,
@@ -162,4 +172,5 @@ private:
     StatusRequery* m_requery = nullptr;
     // rowsText() when the table was last opened, saved or cleared.
     QString m_savedRows;
+    LastingWait* m_lasting = nullptr;
 };

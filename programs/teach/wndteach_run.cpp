@@ -2,6 +2,8 @@
 // See the sequence at the top of wndteach.h.
 #include "wndteach.h"
 
+#include "lastingwait.h"
+#include "armrun.h"
 #include "config.h"
 #include "globaldata.h"
 #include "logger.h"
@@ -33,9 +35,24 @@ int nonEmptyLines(const QString& command)
 
 } // namespace
 
+bool WndTeach::claimArm()
+{
+    if (armrun::claim(armrun::Teach, tr("the teach run")))
+        return true;
+    auto* box = new QMessageBox(QMessageBox::Information, QString(),
+                                tr("The arm is busy with %1; stop it before starting another run.")
+                                    .arg(armrun::holderName()),
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return false;
+}
+
 void WndTeach::OnBtnRun()
 {
     if (m_runState == 0) {
+        if (!claimArm())
+            return;
         m_teachStop = false;
         m_abort = false;
         bool ok = false;
@@ -56,6 +73,8 @@ void WndTeach::startPass()
 {
     if (m_runState != 0 || m_teachStop || m_abort || m_passesLeft <= 0) {
         m_passesLeft = 0;
+        if (m_runState == 0)
+            armrun::release(armrun::Teach);
         return;
     }
     --m_passesLeft;
@@ -76,6 +95,8 @@ void WndTeach::startPass()
 
 void WndTeach::OnBtnStepRun()
 {
+    if (!claimArm())
+        return;
     const int row = ui->tableWidget->currentRow();
     m_passesLeft = 0;
     m_waitState = CallReady;
@@ -189,6 +210,7 @@ void WndTeach::sendRunCommand(const QString& command)
 {
     m_okOwed = qMax(1, nonEmptyLines(command));
     m_waitState = CallAwaitingOk;
+    m_lasting->start(command.trimmed().replace(QLatin1Char('\n'), QLatin1String(" | ")));
     g_QSerial.sendCommand(command);
 }
 
@@ -243,12 +265,22 @@ void WndTeach::StopProject()
 {
     m_phase = false;
     m_timer.stop();
+    m_lasting->stop();
     m_waiting = Waiting::Nothing;
     m_okOwed = 0;
     m_lastStepTime = QDateTime::currentDateTimeUtc();
     switchState(0);
+    // Held over the passes of one run.
+    if (m_passesLeft <= 0 || m_teachStop || m_abort)
+        armrun::release(armrun::Teach);
     m_waitState = CallFinalPoll;
     g_QSerial.sendCommand(g_Config.m_gcodeQuery);
+}
+
+void WndTeach::stopRun()
+{
+    if (m_runState == 1)
+        OnBtnRun();
 }
 
 void WndTeach::switchState(int state)
@@ -301,6 +333,8 @@ void WndTeach::OnSerialMessage(int kind, QString text)
             m_failure = tr("the command could not be written to the arm");
     }
     m_waitState = outcome.state;
+    if (m_waitState != CallAwaitingOk)
+        m_lasting->stop();
     if (m_waiting == Waiting::Step && m_waitState != CallAwaitingOk) {
         // After every receiver has seen this message, as the replies are handed out in order.
         QMetaObject::invokeMethod(this, [this] { resumeWaiting(); }, Qt::QueuedConnection);

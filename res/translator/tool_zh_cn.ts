@@ -154,6 +154,14 @@
         <source>CONNECTED</source>
         <translation>已连接</translation>
     </message>
+    <message>
+        <source>HOMING has waited since %1 for the arm&apos;s reply to &quot;%2&quot;; STOP ends the wait.</source>
+        <translation>回零自 %1 起一直在等待机械臂对“%2”的回复；按“停止”可结束等待。</translation>
+    </message>
+    <message>
+        <source>HOMING has waited since %1 for the arm to report &quot;Idle&quot;; STOP ends the wait.</source>
+        <translation>回零自 %1 起一直在等待机械臂报告“Idle”；按“停止”可结束等待。</translation>
+    </message>
 </context>
 <context>
     <name>QArm</name>
@@ -420,6 +428,18 @@ down</source>
     <message>
         <source>File: %1</source>
         <translation>文件：%1</translation>
+    </message>
+    <message>
+        <source>the teach run</source>
+        <translation>示教运行</translation>
+    </message>
+    <message>
+        <source>The arm is busy with %1; stop it before starting another run.</source>
+        <translation>机械臂正忙于%1；请先停止它，再开始另一个运行。</translation>
+    </message>
+    <message>
+        <source>The teach run has waited since %1 for the arm&apos;s reply to &quot;%2&quot;; STOP ends the wait.</source>
+        <translation>示教运行自 %1 起一直在等待机械臂对“%2”的回复；按“停止”可结束等待。</translation>
     </message>
 </context>
 <context>
@@ -708,6 +728,18 @@ down</source>
         <source>The arm answered &quot;%1&quot; at %2; the drawing stopped.</source>
         <translation>机械臂在%2时回复“%1”；绘图已停止。</translation>
     </message>
+    <message>
+        <source>the drawing</source>
+        <translation>绘图</translation>
+    </message>
+    <message>
+        <source>The arm is busy with %1; stop it before starting another run.</source>
+        <translation>机械臂正忙于%1；请先停止它，再开始另一个运行。</translation>
+    </message>
+    <message>
+        <source>The drawing has waited since %1 for the arm&apos;s reply to %2; STOP ends the wait.</source>
+        <translation>绘图自 %1 起一直在等待机械臂对%2的回复；按“停止”可结束等待。</translation>
+    </message>
 </context>
 <context>
     <name>drawingpanel</name>
@@ -857,6 +889,18 @@ down</source>
     <message>
         <source>Serial connection error</source>
         <translation>串口连接错误</translation>
+    </message>
+    <message>
+        <source>the Python script</source>
+        <translation>Python 脚本</translation>
+    </message>
+    <message>
+        <source>The arm is busy with %1; stop it before starting another run.</source>
+        <translation>机械臂正忙于%1；请先停止它，再开始另一个运行。</translation>
+    </message>
+    <message>
+        <source>The script has waited since %1 for the arm&apos;s reply to &quot;%2&quot;; STOP ends the wait.</source>
+        <translation>脚本自 %1 起一直在等待机械臂对“%2”的回复；按“停止”可结束等待。</translation>
     </message>
     <message>
         <source>Unsaved program</source>
@@ -1104,6 +1148,10 @@ down</source>
         <source>sendMessage: empty command</source>
         <translation>sendMessage：命令为空</translation>
     </message>
+    <message>
+        <source>The program has waited since %1 for the arm&apos;s reply to &quot;%2&quot;; STOP ends the wait.</source>
+        <translation>程序自 %1 起一直在等待机械臂对“%2”的回复；按“停止”可结束等待。</translation>
+    </message>
 </context>
 <context>
     <name>QScriptThread</name>
@@ -1120,8 +1168,8 @@ down</source>
         <translation>控制器没有打开程序 %1。</translation>
     </message>
     <message>
-        <source>The G-code file %1 is incomplete: %2</source>
-        <translation>G代码文件 %1 不完整：%2</translation>
+        <source>The G-code file %1 was not saved: %2</source>
+        <translation>G代码文件 %1 未保存：%2</translation>
     </message>
     <message>
         <source>The G-code file %1 is incomplete: the script ended with an error.</source>
@@ -1130,6 +1178,14 @@ down</source>
     <message>
         <source>save GCode complete!</source>
         <translation>G代码保存完成！</translation>
+    </message>
+    <message>
+        <source>the Blockly program</source>
+        <translation>积木程序</translation>
+    </message>
+    <message>
+        <source>The arm is busy with %1; stop it before starting another run.</source>
+        <translation>机械臂正忙于%1；请先停止它，再开始另一个运行。</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,8 @@ foreach(t tst_shell_commands tst_shell_link tst_shell_session)
     add_dependencies(${t} dravik-armsim)
   endif()
 endforeach()
+# Runs Python scripts in the window (one run at a time, HOMING during a script).
+dravik_python_suite(tst_shell_commands)
 
 # lupdate over the code into a copy of the committed translation: nothing may be missing.
 dravik_add_qtest(NAME tst_app_translations SOURCES tst_app_translations.cpp LIBS Qt5::Core TIMEOUT 180)

@@ -6,10 +6,17 @@
 #include "graphicsview.h"
 #include "logger.h"
 #include "mainwindow.h"
+#include "pythonprogram.h"
+#include "qtablewidgetex.h"
 #include "shellsupport.h"
+#include "wndteach.h"
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTextBrowser>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -151,6 +158,118 @@ private slots:
         QVERIFY2(lines.at(lines.size() - 2).startsWith("G90 G00 "),
                  qPrintable(lines.join('|')));
         QTest::mouseClick(m_window->findChild<QToolButton*>("buttonDebug"), Qt::LeftButton);
+    }
+
+    // One run drives the arm at a time: a run of another kind is refused while one is in
+    // progress, with a message naming it, and the run in progress goes on.
+    void oneRunAtATime()
+    {
+        WndTeach& teach = *m_window->findChild<WndTeach*>();
+        auto* python = m_window->findChild<Pythonprogram*>();
+        QVERIFY(python);
+        GraphicsView& view = *m_window->findChild<drawingpanel*>()->m_view;
+        addSquare(view);
+
+        fillTeach(teach);
+        teach.OnBtnRun();
+        QVERIFY(teachRunning(teach));
+        python->runPythonCode("import PythonCallBack as cb\ncb.sendMessage('M5')\n");
+        QVERIFY(!python->scriptRunning());
+        QTRY_COMPARE(pythonOutput(*python).trimmed(),
+                     QString("The arm is busy with the teach run; stop it before starting another run."));
+        QSignalSpy notices(&view, &GraphicsView::notice);
+        m_window->findChild<drawingpanel*>()->OnButtonRunClicked();
+        QVERIFY(!view.isRunning());
+        QCOMPARE(notices.value(0).value(0).toString(),
+                 QString("The arm is busy with the teach run; stop it before starting another run."));
+        QVERIFY(teachRunning(teach));
+        teach.stopRun();
+        QVERIFY(!teachRunning(teach));
+
+        python->runPythonCode("import time\nimport PythonCallBack as cb\ncb.sendMessage('M5')\ntime.sleep(60)\n");
+        QVERIFY(python->scriptRunning());
+        QVERIFY(waitFor([&] { return m_sim->received().contains("M5"); }));
+        const int mark = m_sim->received().size();
+        teach.OnBtnRun();
+        QVERIFY(!teachRunning(teach));
+        QStringList boxes;
+        for (QMessageBox* box : teach.findChildren<QMessageBox*>()) {
+            boxes << box->text();
+            box->close();
+        }
+        QCOMPARE(boxes, QStringList{"The arm is busy with the Python script; stop it before starting another run."});
+        python->stopEvent();
+        QVERIFY(python->waitStopped(10000));
+        QCOMPARE(nonBlank(m_sim->received().mid(mark)), QStringList{});
+        // Free again: the teach run starts.
+        teach.OnBtnRun();
+        QVERIFY(teachRunning(teach));
+        teach.stopRun();
+    }
+
+    // HOMING ends a teach run and a script run as it ends a drawing: after "$H" only the
+    // status poll reaches the arm.
+    void homingEndsARun_data()
+    {
+        QTest::addColumn<bool>("script");
+        QTest::newRow("teach run") << false;
+        QTest::newRow("Python script") << true;
+    }
+    void homingEndsARun()
+    {
+        QFETCH(bool, script);
+        WndTeach& teach = *m_window->findChild<WndTeach*>();
+        auto* python = m_window->findChild<Pythonprogram*>();
+        const int start = m_sim->received().size();
+        if (script) {
+            python->runPythonCode("import PythonCallBack as cb\nfor i in range(100):\n"
+                                  "    cb.sendMessage('M21 G90 G01 X%d Y0 Z0 A0 B0 C0 F6000' % (20 if i % 2 else -20))\n");
+            QVERIFY(python->scriptRunning());
+        } else {
+            fillTeach(teach);
+            teach.OnBtnRun();
+            QVERIFY(teachRunning(teach));
+        }
+        QVERIFY(waitFor([&] { return nonBlank(m_sim->received().mid(start)).size() >= 2; }, 20000));
+        const int mark = m_sim->received().size();
+        QTest::mouseClick(m_window->findChild<QToolButton*>("btn_reset"), Qt::LeftButton);
+        QTest::qWait(3000);
+        const QStringList after = nonBlank(m_sim->received().mid(mark));
+        const int home = int(after.indexOf("$H"));
+        QVERIFY2(home >= 0, qPrintable(after.join('|')));
+        QCOMPARE(after.mid(home + 1).count("?"), after.size() - home - 1);
+        if (script)
+            QVERIFY(python->waitStopped(10000));
+        else
+            QVERIFY(!teachRunning(teach));
+    }
+
+    // HOMING waiting long, for its "ok" or for the poll's "Idle" report, says so once in the
+    // console and the log.
+    void homingWaitIsTold_data()
+    {
+        QTest::addColumn<bool>("okCame");
+        QTest::newRow("no ok") << false;
+        QTest::newRow("no report") << true;
+    }
+    void homingWaitIsTold()
+    {
+        QFETCH(bool, okCame);
+        LogTail log;
+        if (!okCame)
+            m_window->OnSigCommand("#fault noreply=1");
+        QTest::mouseClick(m_window->findChild<QToolButton*>("btn_reset"), Qt::LeftButton);
+        if (okCame) {
+            QVERIFY(waitFor([&] { return arm()->m_state == ArmMoving; }));
+            m_window->OnSigCommand("#fault noreply");
+        }
+        QVERIFY(waitFor([&] { return log.contains("HOMING has waited since"); }, 9000));
+        const QString expected = okCame ? "for the arm to report \"Idle\"" : "for the arm's reply to \"$H\"";
+        QVERIFY2(log.contains(expected), qPrintable(log.texts().join('|')));
+        QTest::qWait(500);
+        QCOMPARE(log.texts().filter("HOMING has waited since").size(), 1);
+        m_window->OnSigCommand("#fault clear");
+        arm()->SetState(ArmIdle);
     }
 
     // HOMING: "$H", then "?" while the arm reports Run; none after the tick that finds it
@@ -369,6 +488,39 @@ private:
 
     // Lets replies arrive and be parsed.
     void settle() { QTest::qWait(150); }
+
+    // Two rows that swing joint 1 to and fro, ten passes.
+    static void fillTeach(WndTeach& teach)
+    {
+        auto* table = teach.findChild<QTableWidgetEx*>("tableWidget");
+        table->setRowCount(0);
+        for (float x : {20.0f, -20.0f}) {
+            ST_PointInfo p;
+            p.joints[0] = x;
+            p.speed = 6000;
+            p.trigger = "None";
+            p.accessory = "None";
+            p.mode = JointMode;
+            const int r = table->rowCount();
+            table->insertRow(r);
+            teach.UpdateJointPanel(p, r);
+        }
+        teach.findChild<QLineEdit*>("lineEditRepeatValue")->setText("10");
+    }
+    static bool teachRunning(WndTeach& teach) { return teach.findChild<QToolButton*>("BtnRun")->isHidden(); }
+    static QString pythonOutput(Pythonprogram& page) { return page.findChild<QTextBrowser*>()->toPlainText(); }
+    static void addSquare(GraphicsView& view)
+    {
+        const double square[5][2] = {{-40, -40}, {40, -40}, {40, 40}, {-40, 40}, {-40, -40}};
+        for (int i = 0; i < 5; ++i) {
+            StrokePoint p;
+            p.x = square[i][0];
+            p.y = square[i][1];
+            p.newStroke = i == 0;
+            view.m_strokePoints.push_back(p);
+        }
+        view.AddPainterPath();
+    }
 
     bool sendAndWaitOk(const QString& command)
     {

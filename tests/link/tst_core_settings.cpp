@@ -150,6 +150,43 @@ private slots:
         QTEST(c.isChinese(), "chinese");
     }
 
+    // Values that are no UTF-8 (the GBK word for Chinese of older files, a port or font
+    // name in GBK) are recognised by their bytes and written back byte for byte while
+    // unchanged; a changed value is written as UTF-8.
+    void undecodableValuesSurvive_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("GBK word for Chinese") << QByteArray("\xD6\xD0\xCE\xC4") << true;
+        QTest::newRow("other GBK bytes") << QByteArray("\xD3\xA2\xCE\xC4") << false;
+        QTest::newRow("cut UTF-8") << QByteArray("Chin\xC3") << false;
+    }
+    void undecodableValuesSurvive()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(bool, chinese);
+        const QByteArray port = "/dev/\xB4\xAE\xBF\xDA";
+        const QByteArray font = "\xCB\xCE\xCC\xE5";
+        const QByteArray file = "<config><Serial><port>" + port + "</port><baudrate>9600</baudrate></Serial>"
+                                "<language>" + language + "</language><windowfont>" + font + "</windowfont></config>";
+        config c = loaded(file);
+        QCOMPARE(c.isChinese(), chinese);
+        QVERIFY(c.save());
+        QByteArray saved = readFile(configPath());
+        QVERIFY2(saved.contains("<language>" + language + "</language>"), saved.toHex().constData());
+        QVERIFY(saved.contains("<port>" + port + "</port>"));
+        QVERIFY(saved.contains("<windowfont>" + font + "</windowfont>"));
+        QVERIFY(!saved.contains("\xEF\xBF\xBD"));
+
+        config again = loaded(saved);
+        QCOMPARE(again.isChinese(), chinese);
+        again.m_windowFont = "DejaVu Sans";
+        QVERIFY(again.save());
+        saved = readFile(configPath());
+        QVERIFY(saved.contains("<windowfont>DejaVu Sans</windowfont>"));
+        QVERIFY(saved.contains("<language>" + language + "</language>"));
+    }
+
     // Missing, empty, binary, truncated, deeply nested or comment-only files: load fails,
     // members keep their defaults and the log names the file.
     void brokenFilesKeepDefaults_data()

@@ -49,6 +49,10 @@ private slots:
         QTest::newRow("ok while moving") << "ok" << int(ArmMoving) << int(ParseNone) << int(ArmMoving);
         QTest::newRow("ok at rest") << "ok" << int(ArmIdle) << int(ParseNone) << int(ArmIdle);
         QTest::newRow("OK is no ok") << "OK" << int(ArmAwaitingOk) << int(ParseNone) << int(ArmAwaitingOk);
+        QTest::newRow("ok behind garbage") << QString(3000, 'A') + "ok" << int(ArmDrawing) << int(ParseNone) << int(ArmIdle);
+        QTest::newRow("ok glued to a report") << report("Idle") + "ok" << int(ArmAwaitingOk) << int(ParseNone) << int(ArmMoving);
+        QTest::newRow("error line ending in ok") << "error: not ok" << int(ArmDrawing) << int(ParseNone) << int(ArmDrawing);
+        QTest::newRow("ok inside a line") << "okay" << int(ArmDrawing) << int(ParseNone) << int(ArmDrawing);
         QTest::newRow("untrimmed ok") << "ok\r" << int(ArmAwaitingOk) << int(ParseNone) << int(ArmAwaitingOk);
         QTest::newRow("Idle ends a move") << report("Idle") << int(ArmMoving) << int(ParseStatus) << int(ArmIdle);
         QTest::newRow("Run keeps a move") << report("Run") << int(ArmMoving) << int(ParseStatus) << int(ArmMoving);

@@ -5,6 +5,7 @@
 #include "linktypes.h"
 #include "qarm6.h"
 #include "qserial.h"
+#include "testsupport.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -99,7 +100,8 @@ private slots:
     void splitReadsGiveWholeLines();
     void garbageAndNulBytes();
     void floodOfLines();
-    void megabytesWithoutLineEnd();
+    void overlongLines_data();
+    void overlongLines();
     void writeErrorAfterLineClosed();
     void killedMidCommandThenReconnect();
     void blockSendCommandStoresProgram();
@@ -317,14 +319,39 @@ void tst_serial_link::floodOfLines()
     QCOMPARE(lines.last(), QString("flood %1\r").arg(n - 1));
 }
 
-void tst_serial_link::megabytesWithoutLineEnd()
+void tst_serial_link::overlongLines_data()
 {
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QString>("end"); // how each received line ends
+    QTest::newRow("megabytes, then a status") << QStringList{"#fault longline=4000000", "?"} << ">\r";
+    QTest::newRow("two long lines") << QStringList{"#fault longline=40000", "?", "#fault longline=20000", "?"} << ">\r";
+    QTest::newRow("garbage before a reply") << QStringList{"#fault longok=1000000", "G4 P0"} << "Aok\r";
+    QTest::newRow("two long replies") << QStringList{"#fault longok=30000", "G4 P0", "#fault longok=20000", "G4 P0"}
+                                      << "Aok\r";
+}
+
+// An over-long line keeps its head and its tail (where a reply that ends the garbage
+// stands), arrives as one line, and is reported once; the link goes on.
+void tst_serial_link::overlongLines()
+{
+    QFETCH(QStringList, commands);
+    QFETCH(QString, end);
     QVERIFY(openSim());
-    QVERIFY(m_serial->sendCommand("#fault longline=4000000"));
-    // The query's reply ends the long line; the line keeps only its capped head.
-    QVERIFY(m_serial->sendCommand("?"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_rec->count(SerialMsgReceived), 1, 10000);
-    QCOMPARE(m_rec->texts(SerialMsgReceived).first(), QString(LineSplitter::kMaxLineLength, 'A'));
+    testsupport::LogTail log;
+    for (const QString& c : commands)
+        QVERIFY(m_serial->sendCommand(c));
+    const int lines = int(commands.size() / 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rec->count(SerialMsgReceived), lines, 10000);
+    for (const QString& line : m_rec->texts(SerialMsgReceived)) {
+        QCOMPARE(line.size(), LineSplitter::kMaxLineLength);
+        QCOMPARE(line.left(LineSplitter::kHeadLength), QString(LineSplitter::kHeadLength, 'A'));
+        QVERIFY2(line.endsWith(end), qPrintable(line.right(40)));
+    }
+    QStringList reports;
+    for (const QString& t : log.texts())
+        if (t.contains("received line longer than 16384 characters"))
+            reports << t;
+    QCOMPARE(reports.size(), lines);
     QVERIFY(status().startsWith("<Idle,"));
 }
 

@@ -505,10 +505,40 @@ void ArmSim::reply(const QString& text, bool silent)
     if (silent)
         return;
     const QByteArray bytes = text.toUtf8() + "\r\n";
+    if (!m_okFaults.isEmpty() && text == QLatin1String("ok")) {
+        if (m_latencyMs > 0)
+            QTimer::singleShot(m_latencyMs, Qt::PreciseTimer, this, [this, bytes] { sendFaultyOk(bytes); });
+        else
+            sendFaultyOk(bytes);
+        return;
+    }
     if (m_latencyMs > 0)
         QTimer::singleShot(m_latencyMs, Qt::PreciseTimer, this, [this, bytes] { send(bytes); });
     else
         send(bytes);
+}
+
+void ArmSim::sendFaultyOk(const QByteArray& ok)
+{
+    if (m_okFaults.isEmpty()) {
+        send(ok);
+        return;
+    }
+    const OkFault fault = m_okFaults.takeFirst();
+    static const char kJunk[] = "\0junk\xff";
+    const QByteArray junk(kJunk, sizeof kJunk - 1);
+    switch (fault.kind) {
+    case OkFault::NulSameWrite:
+        send(statusLine().toUtf8() + junk + "\r\n" + ok);
+        break;
+    case OkFault::NulThenOk:
+        send(statusLine().toUtf8() + junk);
+        QTimer::singleShot(50, this, [this, ok] { send(ok); });
+        break;
+    case OkFault::LongLine:
+        send(QByteArray(fault.bytes, 'A') + ok);
+        break;
+    }
 }
 
 void ArmSim::send(const QByteArray& bytes)
@@ -573,6 +603,12 @@ bool ArmSim::applyFault(const QString& spec, QString* error)
         m_bytewiseTimer.setInterval(n < 0 ? 2 : n);
     } else if (name == QLatin1String("bytewise") && ok && n == 0) {
         m_bytewise = false;
+    } else if ((name == QLatin1String("nulok") || name == QLatin1String("nulthenok")) && ok && n != 0) {
+        const auto kind = name == QLatin1String("nulok") ? OkFault::NulSameWrite : OkFault::NulThenOk;
+        for (int i = 0; i < std::min(n < 0 ? 1 : n, kMaxQueued); ++i)
+            m_okFaults.append({kind, 0});
+    } else if (name == QLatin1String("longok") && ok && n > 0) {
+        m_okFaults.append({OkFault::LongLine, n});
     } else if (name == QLatin1String("close")) {
         emit logLine(QStringLiteral("# line dropped"));
         emit dropLine();
@@ -584,6 +620,7 @@ bool ArmSim::applyFault(const QString& spec, QString* error)
         m_refusals.clear();
         m_bytewise = false;
         m_closeAfter = -1;
+        m_okFaults.clear();
         m_streamTimer.stop();
     } else {
         *error = spec;

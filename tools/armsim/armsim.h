@@ -30,6 +30,11 @@
 //   stream=R:S      sends R status lines per second for S seconds, paced every 10 ms
 //   longline=N      sends N bytes without a line end now
 //   bytewise[=MS]   replies go out one byte per write, MS ms apart (default 2; 0 = off)
+//   nulok[=N]       the next N "ok" replies (default 1) come in one write after a status
+//                   line with a NUL and junk behind it: "<Idle,...>\0junk\r\nok\r\n"
+//   nulthenok[=N]   likewise, but the status line and junk have no line end and the "ok"
+//                   follows in a write of its own 50 ms later: "<Idle,...>\0junk", "ok\r\n"
+//   longok=N        the next "ok" reply comes after N bytes of garbage on its line, in one write
 //   close           drops the line now
 //   closeafter=N    drops the line on receipt of the N-th command from now
 //   clear           back to normal
@@ -90,6 +95,8 @@ private:
     void completeMotion();
     void haltMotion();
     void reply(const QString& text, bool silent = false);
+    // Sends an "ok" reply through the first of m_okFaults.
+    void sendFaultyOk(const QByteArray& ok);
     void send(const QByteArray& bytes);
     void pumpBytewise();
     void pumpStream();
@@ -135,6 +142,12 @@ private:
     QByteArray m_bytewiseQueue;
     QTimer m_bytewiseTimer;
     int m_closeAfter = -1;
+    struct OkFault
+    {
+        enum Kind { NulSameWrite, NulThenOk, LongLine } kind;
+        int bytes = 0;
+    };
+    QList<OkFault> m_okFaults;
     QTimer m_streamTimer;
     int m_streamPerSlice = 0;
     int m_streamSlices = 0;

@@ -281,13 +281,64 @@ private slots:
         QCOMPARE(got, expected);
     }
 
-    // A reply that never comes, or one that garbage with a NUL byte swallowed, holds the
-    // step; Stop still lifts the pen, and the canvas and the run list stay as they were.
+    // A reply behind a NUL or a long run of garbage still releases its step: the whole run
+    // reaches the arm, with no notice.
+    void garbledRepliesStillRelease_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("garbage and NUL between replies") << "garbage";
+        QTest::newRow("status, NUL and ok in one write") << "nulok=1000";
+        QTest::newRow("status and NUL, then ok") << "nulthenok=8";
+        QTest::newRow("a megabyte, then ok") << "longok=1000000";
+    }
+    void garbledRepliesStillRelease()
+    {
+        QFETCH(QString, fault);
+        QVERIFY(startSim());
+        GraphicsView view;
+        showView(view);
+        addSquare(view);
+        QSignalSpy notices(&view, &GraphicsView::notice);
+        view.SyncData();
+        QTRY_VERIFY_WITH_TIMEOUT(view.m_sendIndex >= 2, 20000);
+        QVERIFY(g_QSerial.sendCommand("#fault " + fault));
+        QVERIFY(waitIdle(view, 20000));
+        QVERIFY2(notices.isEmpty(), qPrintable(notices.value(0).value(0).toString()));
+        QStringList expected{g_Config.m_gcodeCartesian};
+        expected += armLines(view.m_runList, int(view.m_runList.size()));
+        expected << penUpAbove(view.m_runList.back());
+        QStringList got = commands(expected.size() + 1);
+        got.removeAll(QStringLiteral("#fault ") + fault);
+        QCOMPARE(got, expected);
+    }
+
+    // A reply that does not come: after a few seconds the run says once which step waits.
+    void lastingWaitIsTold()
+    {
+        QVERIFY(startSim());
+        GraphicsView view;
+        showView(view);
+        addSquare(view);
+        QSignalSpy told(&view, &GraphicsView::lastingWait);
+        view.SyncData();
+        QTRY_VERIFY_WITH_TIMEOUT(view.m_sendIndex >= 2, 20000);
+        QCOMPARE(told.count(), 0);
+        QVERIFY(g_QSerial.sendCommand("#fault noreply=1"));
+        QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, 8000);
+        const QString text = told.at(0).at(0).toString();
+        QVERIFY2(text.contains(QString("step %1 of %2").arg(view.m_sendIndex).arg(view.m_runList.size())),
+                 qPrintable(text));
+        QTest::qWait(1000);
+        QCOMPARE(told.count(), 1);
+        view.Stop();
+    }
+
+    // A reply that never comes holds the step; Stop still lifts the pen, and the canvas and
+    // the run list stay as they were.
     void lostReplyHoldsUntilStop_data()
     {
         QTest::addColumn<QString>("fault");
         QTest::newRow("no reply") << "noreply=1";
-        QTest::newRow("garbage and NUL") << "garbage";
     }
     void lostReplyHoldsUntilStop()
     {

@@ -7,6 +7,7 @@
 #include "c2pythonwrap.h"
 #include "pythonstate.h"
 #include "qserial.h"
+#include "testsupport.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -93,6 +94,8 @@ private slots:
         QCOMPARE(link.count(), 0);
         QCOMPARE(m_bridge->m_callState.load(), int(CallReady));
         QVERIFY(m_bridge->exportError().isEmpty());
+        QCOMPARE(testsupport::readFile(path), QByteArray("stale\n")); // until the run ends
+        QVERIFY(m_bridge->finishExport());
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
@@ -103,6 +106,28 @@ private slots:
         m_bridge->Log("too soon");
         QCOMPARE(log.count(), 1);
         QVERIFY(log.first().first().toString().contains("too fast"));
+    }
+
+    // On a full disk the export fails with the system's reason, the old file stays as it
+    // was and no temporary file is left.
+    void exportOnAFullDisk()
+    {
+        QTemporaryDir dir;
+        testsupport::SmallTmpfs disk(dir.filePath("disk"), "64k");
+        if (!disk.mounted())
+            QSKIP("cannot mount a tmpfs here");
+        const QString path = dir.filePath("disk/out.gcode");
+        QVERIFY(testsupport::writeFile(path, "old program\n"));
+        disk.fill();
+        startRun();
+        m_bridge->setExportGCodeFile(path);
+        m_bridge->m_exportOnly = true;
+        for (int i = 0; i < 20000 && m_bridge->exportError().isEmpty(); ++i)
+            QVERIFY(m_bridge->SendCommand("G1 X100.000 Y100.000 Z100.000"));
+        QVERIFY(!m_bridge->finishExport());
+        QCOMPARE(m_bridge->exportError(), QString("No space left on device"));
+        QCOMPARE(testsupport::readFile(path), QByteArray("old program\n"));
+        QCOMPARE(QDir(dir.filePath("disk")).entryList(QDir::Files), (QStringList{"filler", "out.gcode"}));
     }
 
     void unwritableExportIsNoted()

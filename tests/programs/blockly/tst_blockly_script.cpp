@@ -114,6 +114,51 @@ private slots:
             QVERIFY(m_sim->log().contains("# stored program \"prog\" with 3 lines"));
     }
 
+    // A reply behind a NUL or a long run of garbage still releases the script's command.
+    void garbledRepliesStillRelease_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("status, NUL and ok in one write") << "nulok=10";
+        QTest::newRow("status and NUL, then ok") << "nulthenok=10";
+        QTest::newRow("a megabyte, then ok") << "longok=1000000";
+    }
+    void garbledRepliesStillRelease()
+    {
+        QFETCH(QString, fault);
+        QVERIFY(g_QSerial.sendCommand("#fault " + fault));
+        m_thread->Open(writeScript("for c in ['G4 P0', 'G4 P0.0', 'G4 P0.00']:\n    cb.sendMessage(c)\n"), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(runDone(), 10000);
+        QTRY_COMPARE(m_sim->received(), QStringList({"#fault " + fault, "G4 P0", "G4 P0.0", "G4 P0.00", "?"}));
+    }
+
+    // A reply that does not come: after a few seconds the run's log says once what it waits
+    // for; STOP still ends the run.
+    void lastingWaitIsTold()
+    {
+        QVERIFY(g_QSerial.sendCommand("#fault noreply=1"));
+        QSignalSpy log(C2PythonInterface::Instance(), &C2PythonInterface::sigLogInfo);
+        m_thread->Open(writeScript("cb.sendMessage('G4 P0')\n"), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(), 1, 10000);
+        const QString text = log.at(0).at(0).toString();
+        QVERIFY2(text.contains("reply to \"G4 P0\"") && text.contains("STOP"), qPrintable(text));
+        PythonState::Terminate();
+        C2PythonInterface::Instance()->m_callState = CallFailed;
+        QTRY_VERIFY_WITH_TIMEOUT(runDone(), 10000);
+        QCOMPARE(log.count(), 1);
+    }
+
+    // The configured status query gets a status line and no "ok": the script goes on once
+    // the line is in, and the command after it waits for its own "ok".
+    void statusQueryFromAScript()
+    {
+        m_thread->Open(writeScript("from pelkorn import *\napi=Pelkorn()\n"
+                                   "api.send('?')\napi.send('G4 P0')\napi.send('?')\napi.send('G4 P0.0')\n"),
+                       QString());
+        QTRY_VERIFY_WITH_TIMEOUT(runDone(), 10000);
+        QCOMPARE(m_results, QStringList({"tmpzkw done!\r\n"}));
+        QTRY_COMPARE(m_sim->received(), QStringList({"?", "G4 P0", "?", "G4 P0.0", "?"}));
+    }
+
     // A program as the Blockly page generates it, through the scripting package: the
     // download holds what the package sent, in order, and the run reports no error.
     void pageProgramDownloads()

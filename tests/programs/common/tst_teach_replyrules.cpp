@@ -48,6 +48,28 @@ private slots:
         QTEST(outcome.statusQuery, "query");
     }
 
+    // The status query is answered by a report and no "ok": while the command that waits
+    // is that query, its report releases it.
+    void statusQueryAnswer_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("after");
+        const QString idle = "<Idle,Joints:1,2,3,4,5,6,0,Pose:1,2,3,4,5,6,Tool:0,Rail:0,Mode:0>\r";
+        QTest::newRow("report releases") << int(CallAwaitingOk) << idle << int(CallOk);
+        QTest::newRow("ok releases too") << int(CallAwaitingOk) << "ok" << int(CallOk);
+        QTest::newRow("other line") << int(CallAwaitingOk) << "X:1" << int(CallAwaitingOk);
+        QTest::newRow("report after failure") << int(CallFailed) << idle << int(CallFailed);
+        QTest::newRow("report while polling") << int(CallFinalPoll) << idle << int(CallFinalPoll);
+        QTest::newRow("error in brackets") << int(CallAwaitingOk) << "<error: 9>" << int(CallFailed);
+    }
+    void statusQueryAnswer()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, text);
+        QTEST(applyReplyRules(state, SerialMsgReceived, text, true).state, "after");
+    }
+
     // Three reports within the second: one query, a second after the first.
     void oneQueryWaitsAtATime()
     {

@@ -152,6 +152,48 @@ private slots:
         QCOMPARE(output().last(), QString("python script execution complete."));
     }
 
+    // A reply behind a NUL or a long run of garbage still releases the script's command.
+    void garbledRepliesStillRelease_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("status, NUL and ok in one write") << "nulok=10";
+        QTest::newRow("status and NUL, then ok") << "nulthenok=10";
+        QTest::newRow("a megabyte, then ok") << "longok=1000000";
+    }
+    void garbledRepliesStillRelease()
+    {
+        QFETCH(QString, fault);
+        g_QSerial.sendCommand("#fault " + fault);
+        runScript("for c in ['G4 P0', 'G4 P0.0', 'G4 P0.00']:\n    api.send(c)\napi.log('done')\n");
+        QVERIFY(m_page->waitStopped(10000));
+        QCOMPARE(m_sim->received().mid(m_sent), (QStringList{"#fault " + fault, "G4 P0", "G4 P0.0", "G4 P0.00"}));
+        QVERIFY(output().contains("done"));
+    }
+
+    // A reply that does not come: after a few seconds the pane says once what the script
+    // waits for; STOP still ends it.
+    void lastingWaitIsTold()
+    {
+        g_QSerial.sendCommand("#fault noreply=1");
+        runScript("api.send('G4 P0')\napi.send('G4 P0.0')\n");
+        QTRY_VERIFY_WITH_TIMEOUT(!output().filter("The script has waited since").isEmpty(), 10000);
+        const QStringList told = output().filter("The script has waited since");
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains("reply to \"G4 P0\""), qPrintable(told.first()));
+        m_page->stopEvent();
+        QVERIFY(m_page->waitStopped(10000));
+    }
+
+    // The configured status query gets a status line and no "ok": the script goes on once
+    // the line is in, and the command after it waits for its own "ok".
+    void statusQueryFromAScript()
+    {
+        g_Config.m_gcodeQuery = "?";
+        const QStringList sent = runAndWait("api.send('?')\napi.send('G4 P0')\napi.send('?')\napi.send('G4 P0.0')\n");
+        QCOMPARE(sent, (QStringList{"?", "G4 P0", "?", "G4 P0.0"}));
+        QCOMPARE(output().last(), QString("python script execution complete."));
+    }
+
     // An error word neither releases the wait nor fails it; a stop then ends the script.
     void errorWordKeepsWaiting()
     {

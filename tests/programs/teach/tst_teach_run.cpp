@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -156,6 +157,45 @@ private slots:
             ++moves;
         }
         QCOMPARE(moves, 3 * 4);
+    }
+
+    // A reply that comes behind a NUL or a long run of garbage still paces the run.
+    void garbledRepliesStillRelease_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("status, NUL and ok in one write") << "nulok=20";
+        QTest::newRow("status and NUL, then ok") << "nulthenok=20";
+        QTest::newRow("a megabyte, then ok") << "longok=1000000";
+    }
+    void garbledRepliesStillRelease()
+    {
+        QFETCH(QString, fault);
+        QVERIFY(startSim({"--fault", fault}));
+        WndTeach page;
+        fill(page, fixture());
+        page.OnBtnRun();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(page), 10000);
+        QTRY_COMPARE(received(), kFixtureLines);
+    }
+
+    // A reply that does not come: once the wait has lasted a few seconds the run says once
+    // what it waits for; STOP still ends it.
+    void lastingWaitIsTold()
+    {
+        QVERIFY(startSim({"--fault", "noreply=1"}));
+        WndTeach page;
+        fill(page, fixture());
+        QSignalSpy told(&page, &WndTeach::lastingWait);
+        page.OnBtnRun();
+        QTest::qWait(3000);
+        QCOMPARE(told.count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, 5000);
+        const QString text = told.at(0).at(0).toString();
+        QVERIFY2(text.contains("reply to \"" + kFixtureLines[0] + "\"") && text.contains("STOP"), qPrintable(text));
+        QTest::qWait(1000);
+        QCOMPARE(told.count(), 1);
+        page.stopRun();
+        QVERIFY(idle(page));
     }
 
     void stepRunsTheSelectedRow()
