@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTextBrowser>
 #include <QRegularExpression>
@@ -508,7 +509,7 @@ private:
         teach.findChild<QLineEdit*>("lineEditRepeatValue")->setText("10");
     }
     static bool teachRunning(WndTeach& teach) { return teach.findChild<QToolButton*>("BtnRun")->isHidden(); }
-    static QString pythonOutput(Pythonprogram& page) { return page.findChild<QTextBrowser*>()->toPlainText(); }
+    static QString pythonOutput(Pythonprogram& page) { return page.findChild<QPlainTextEdit*>("outputView")->toPlainText(); }
     static void addSquare(GraphicsView& view)
     {
         const double square[5][2] = {{-40, -40}, {40, -40}, {40, 40}, {-40, 40}, {-40, -40}};
