@@ -87,14 +87,21 @@ stops_everything() {
     echo "program or simulator did not start"; cat "$work/run.log"
     kill -9 -- -"$script" 2>/dev/null; [ -n "$sim" ] && kill -9 "$sim"; return 1
   fi
-  sleep 1 # the program connects and installs its signal handlers
+  # The program catches SIGTERM once its window is up and the link is opened.
+  for i in $(seq 300); do
+    local caught
+    caught="$(awk '/^SigCgt:/ { print $2 }' "/proc/$app/status" 2>/dev/null)"
+    [ -n "$caught" ] && (( (0x$caught >> 14) & 1 )) && break
+    sleep 0.1
+  done
+  sleep 0.2
   local locked=0
   [ -e "/var/lock/$lock" ] || [ -e "/tmp/$lock" ] && locked=1
   case "$how" in
     sigterm) kill -TERM "$script" ;;
     ctrl-c) kill -INT -- -"$script" ;;
   esac
-  for i in $(seq 100); do
+  for i in $(seq 300); do
     kill -0 "$app" 2>/dev/null || kill -0 "$sim" 2>/dev/null || kill -0 "$script" 2>/dev/null || break
     sleep 0.1
   done
