@@ -73,6 +73,9 @@ int runStudio(int argc, char** argv, const StudioShownHook& onShown)
     g_Config.save();
     g_QSerial.Destroy();
     delete window;
+    // Here, not in g_QSerial's destructor: after main, Qt's codecs are gone and the port's
+    // lock file name (the port's path) no longer encodes, so the lock file would stay.
+    g_QSerial.Close();
     g_Logger.Log("App Shutdown");
 
     if (code == kRestartExitCode) {

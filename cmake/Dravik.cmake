@@ -28,3 +28,17 @@ function(dravik_add_qtest)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QTWEBENGINE_DISABLE_SANDBOX=1"
     LABELS "${T_LABELS}")
 endfunction()
+
+# dravik_run_in_chinese_folder(suite ...): each suite once more from a copy of its executable
+# in a folder whose name has Chinese characters and a space (its own application folder
+# there), with the suite's environment; the test is named <suite>_zh_folder.
+function(dravik_run_in_chinese_folder)
+  foreach(suite ${ARGN})
+    get_test_property(${suite} ENVIRONMENT env)
+    get_test_property(${suite} TIMEOUT timeout)
+    add_test(NAME ${suite}_zh_folder
+      COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${suite}> "-DDIR=${CMAKE_BINARY_DIR}/tests/中文 目录/${suite}"
+              -P ${PROJECT_SOURCE_DIR}/cmake/RunInFolder.cmake)
+    set_tests_properties(${suite}_zh_folder PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${timeout})
+  endforeach()
+endfunction()

@@ -31,6 +31,27 @@ QString formatLine(const char* format, va_list args)
     return QString::fromUtf8(buffer);
 }
 
+// The log is GBK; a character it cannot hold (a file name on disk may have any) is written
+// as "\u{hex code point}" instead of the codec's "?", so the line still names it.
+QString gbkSafe(const QString& text)
+{
+    QTextCodec* codec = fileCodec();
+    if (codec->canEncode(text))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const int width = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString one = text.mid(i, width);
+        if (codec->canEncode(one))
+            out += one;
+        else
+            out += QStringLiteral("\\u{%1}").arg(one.toUcs4().value(0), 0, 16);
+        i += width - 1;
+    }
+    return out;
+}
+
 } // namespace
 
 Logger::Logger() = default;
@@ -55,7 +76,7 @@ void Logger::errorLog(QString text)
         const QDateTime now = QDateTime::currentDateTime();
         QTextStream out(m_file);
         out.setCodec(fileCodec());
-        out << now.toString("yyyy-MM-dd ") << now.toString("hh:mm:ss.zzz ") << text << "\n";
+        out << now.toString("yyyy-MM-dd ") << now.toString("hh:mm:ss.zzz ") << gbkSafe(text) << "\n";
         out.flush();
     }
     qDebug().noquote() << text;

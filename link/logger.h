@@ -6,7 +6,9 @@
 class QFile;
 
 // Appends time-stamped lines to <application folder>/data/error.log and echoes them to
-// the debug output. Any thread; one mutex serialises whole lines.
+// the debug output. Any thread; one mutex serialises whole lines. The file is GBK; a
+// character GBK cannot hold is written as "\u{hex code point}", so a path in a line
+// still names the file as it is on disk.
 class Logger
 {
 public:

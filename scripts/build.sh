@@ -11,7 +11,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 jobs="$(nproc)"
 if [ "$#" -gt 0 ]; then
-  for t in "$@"; do cmake --build "$build" -j "$jobs" --target "$t"; done
+  cmake --build "$build" -j "$jobs" --target "$@"
 else
   cmake --build "$build" -j "$jobs"
 fi

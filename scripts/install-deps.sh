@@ -20,25 +20,37 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if ((${#missing[@]})); then
-  sudo=""
+# apt-get as root, through sudo otherwise; env carries the frontend through sudo, which
+# drops the caller's environment. Its output goes to a log that is shown only on failure.
+apt_install() {
+  local sudo=()
   if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null; then
-      echo "install-deps: missing ${missing[*]}; run this script as root, or install sudo and allow your user to use it." >&2
+      echo "install-deps: missing $*; run this script as root, or install sudo and allow your user to use it." >&2
       exit 1
     fi
-    sudo="sudo"
+    sudo=(sudo)
   fi
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  echo "Installing: $*"
+  local log
+  log="$(mktemp)"
+  if ! { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+         "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "install-deps: installing failed (apt-get's output above)." >&2
+    exit 1
+  fi
+  rm -f "$log"
+}
+
+if ((${#missing[@]})); then
+  apt_install "${missing[@]}"
 fi
 
 # Blockly for the editor page, as pinned by programs/blockly/package-lock.json.
 if ! command -v npm >/dev/null; then
-  sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends nodejs npm
+  apt_install nodejs npm
 fi
 blockly_dir="$(cd "$(dirname "$0")/.." && pwd)/programs/blockly"
 if ! cmp -s "$blockly_dir/package-lock.json" "$blockly_dir/node_modules/.dravik-installed"; then

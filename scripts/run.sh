@@ -14,9 +14,30 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
   exit 1
 fi
 
+# True when the X display the program would open answers (or another platform is chosen).
+x_display_answers() {
+  case "${QT_QPA_PLATFORM:-}" in "" | xcb*) ;; *) return 0 ;; esac
+  [ -n "${DISPLAY:-}" ] || return 0
+  if command -v xdpyinfo >/dev/null; then
+    timeout 10 xdpyinfo >/dev/null 2>&1
+    return
+  fi
+  # Before the install step has brought xdpyinfo: a local display needs its socket.
+  case "$DISPLAY" in
+    :* | unix:*) local n="${DISPLAY#*:}"; [ -S "/tmp/.X11-unix/X${n%%.*}" ] ;;
+    *) return 0 ;;
+  esac
+}
+if ! x_display_answers; then
+  echo "run.sh: the display $DISPLAY does not answer. Run it from a desktop session whose display is up (check DISPLAY), or with QT_QPA_PLATFORM=offscreen on a headless machine." >&2
+  exit 1
+fi
+
 if [ "${DRAVIK_NO_SETUP:-0}" != 1 ]; then
   "$root/scripts/install-deps.sh"
-  "$root/scripts/build.sh" "$build"
+  # Only what the program needs to run: it brings its pictures and run-time folder along.
+  # The test command builds the rest.
+  "$root/scripts/build.sh" "$build" dravik-studio dravik-armsim
 fi
 app="$build/bin"
 
@@ -49,7 +70,9 @@ if [ ${#arms[@]} -gt 0 ]; then
   arm="$(basename "${arms[0]}")"
   sed -i "s#<port>$link</port>#<port>$arm</port>#" "$app/res/config.xml"
 elif [ -x "$sim" ]; then
-  "$sim" --link "$link" --res "$app/res" --time-scale 1 --log "$app/data/armsim.log" >/dev/null &
+  # In a session of its own: a Ctrl+C at the terminal reaches the program and this script,
+  # which stop the simulator after the program.
+  setsid "$sim" --link "$link" --res "$app/res" --time-scale 1 --log "$app/data/armsim.log" >/dev/null &
   sim_pid=$!
   for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
   # Point the settings file's port at the simulator.

@@ -12,10 +12,6 @@
         <translation>版本</translation>
     </message>
     <message>
-        <source>1.013</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Made by the Dravik Studio developers.</source>
         <translation>由 Dravik Studio 开发者制作。</translation>
     </message>

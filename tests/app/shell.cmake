@@ -19,7 +19,7 @@ dravik_add_qtest(NAME tst_app_translations SOURCES tst_app_translations.cpp LIBS
 if(DRAVIK_SANITIZE)
   set_property(TEST tst_shell_window tst_shell_commands tst_shell_link tst_shell_session APPEND PROPERTY ENVIRONMENT
     "ASAN_OPTIONS=fast_unwind_on_malloc=0"
-    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/common/lsan.supp")
+    "LSAN_OPTIONS=suppressions='${PROJECT_SOURCE_DIR}/tests/common/lsan.supp'")
 endif()
 
 # Start-up timing for scripts/bench.sh (not a test).

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTextCodec>
 
 #include <sys/mount.h>
 
@@ -71,7 +72,7 @@ public:
             if (line.isEmpty())
                 continue;
             // "yyyy-MM-dd hh:mm:ss.zzz text"
-            out << QString::fromLocal8Bit(line.mid(24));
+            out << QTextCodec::codecForName("GBK")->toUnicode(line.mid(24)); // the log's code page
         }
         return out;
     }

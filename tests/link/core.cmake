@@ -13,3 +13,6 @@ foreach(_suite tst_core_logger tst_core_xml tst_core_machine tst_core_savefile)
 endforeach()
 # The machine suite reads the compiled-in translation.
 target_link_libraries(tst_core_machine PRIVATE dravik_res)
+
+# The suites that write paths into files and the error log, from a Chinese-named folder.
+dravik_run_in_chinese_folder(tst_core_settings tst_core_xml tst_core_machine tst_core_logger tst_core_savefile)

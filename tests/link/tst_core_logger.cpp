@@ -49,15 +49,27 @@ private slots:
         QCOMPARE(log.texts(), (QStringList{"%s%n%p%x received", "%s%n%p%x received"}));
     }
 
-    // The log stays in GBK whatever the system's locale codec, and reads back unchanged.
-    void chineseTextIsWrittenInGbk()
+    // The log stays in GBK whatever the system's locale codec. What GBK holds reads back
+    // unchanged; a character it lacks is written as its code point, never as "?".
+    void textIsWrittenInGbk_data()
     {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("readBack");
+        const QString gbkPath = QString::fromUtf8("/home/u/我的 项目/dravik/res/config.xml");
+        QTest::newRow("Chinese words") << QString::fromUtf8("夹爪 写-下载") << QString::fromUtf8("夹爪 写-下载");
+        QTest::newRow("path GBK holds") << gbkPath << gbkPath;
+        QTest::newRow("path GBK lacks")
+            << QString::fromUtf8("/home/u/한 😀/a?b.xml")
+            << QString::fromUtf8("/home/u/\\u{d55c} \\u{1f600}/a?b.xml");
+    }
+    void textIsWrittenInGbk()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, readBack);
         LogTail log;
-        const QString text = QString::fromUtf8("夹爪 写-下载");
         g_Logger.errorLog(text);
-        const QByteArray gbk = QTextCodec::codecForName("GBK")->fromUnicode(text);
-        QVERIFY(log.raw().contains(" " + gbk + "\n"));
-        QCOMPARE(QTextCodec::codecForName("GBK")->toUnicode(log.raw()).trimmed().section(' ', 2), text);
+        QVERIFY(log.raw().endsWith(" " + QTextCodec::codecForName("GBK")->fromUnicode(readBack) + "\n"));
+        QCOMPARE(log.texts(), QStringList{readBack});
     }
 
     void debugLogFollowsTheFlag()

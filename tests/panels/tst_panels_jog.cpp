@@ -370,7 +370,7 @@ void tst_panels_jog::plainRailAndZero()
 {
     m_panel->InitControler(writePanel("plain.xml", panelXml(
         "<group><button pname='p' gcode='M3;;M5'>P</button><button pname='q' gcode='M3; M5'>Q</button>"
-        "<button pname='e' gcode=''>E</button></group>"
+        "<button pname='e' gcode=''>E</button><checkbox pname='chk' checked='M8' uncheck='M9'>C</checkbox></group>"
         "<group><button pname='slide' gcode='G01 X%1 F%2'>-10</button><button pname='slide' gcode='G01 X%1 F%2'>12.5</button>"
         "<edit pname='slideEdit'>100</edit><edit pname='speed'></edit></group>"
         "<group><combox pname='slideMode'><item gcode='M2 '>m</item></combox></group>"
@@ -380,7 +380,13 @@ void tst_panels_jog::plainRailAndZero()
     button(*m_panel, "p")->click();
     button(*m_panel, "e")->click();
     button(*m_panel, "q")->click();
-    QCOMPARE(waitReceived(from, 4), (QStringList{"M3", "M5", "M3", " M5"}));
+    // A check box sends its checked command when ticked, the other when cleared.
+    auto* box = qobject_cast<QCheckBox*>(m_panel->FindWidgetByParamName("chk"));
+    QVERIFY(box);
+    box->click();
+    QVERIFY(box->isChecked());
+    box->click();
+    QCOMPARE(waitReceived(from, 6), (QStringList{"M3", "M5", "M3", " M5", "M8", "M9"}));
 
     from = (*m_sim)->received().size();
     buttonsCaptioned(*m_panel, "-10").first()->click();

@@ -12,6 +12,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace panelfixture;
 using namespace testsupport;
 
@@ -267,10 +269,14 @@ void tst_panels_settings::closedWhileSending()
     QTimer::singleShot(0, &dialog, &SettingsDialog::OnResetAll);
     QTRY_VERIFY(since(from).size() >= 1);
     dialog.reject();
-    const int sent = since(from).size();
+    // What the dialog had written when it closed; the simulator may still be reading it.
+    const QStringList lines = SettingsDialog::ReadResetLines(readFile(arm()->GetConfig_ResetFile()));
+    const int ticks = child<QProgressBar>(dialog, "progressBar")->value();
+    const int sent = int(std::count_if(lines.begin(), lines.begin() + ticks, [](const QString& l) { return !l.isEmpty(); }));
+    QVERIFY(ticks < lines.size());
+    QTRY_COMPARE(since(from).size(), sent);
     QTest::qWait(100);
-    QVERIFY(since(from).size() <= sent + 1);
-    QVERIFY(since(from).size() < SettingsDialog::ReadResetLines(readFile(arm()->GetConfig_ResetFile())).size());
+    QCOMPARE(since(from).size(), sent);
 }
 
 void tst_panels_settings::languageChangeRequestsRestart()

@@ -98,6 +98,7 @@ private slots:
         QVERIFY(m_arm);
         QCOMPARE(m_arm->m_drawMatrix.X(0), 60.f);
 
+        m_clock.start();
         // What the console does: every received line goes, trimmed, to the machine's parser.
         connect(&g_QSerial, &QSerial::sigMessage, this, [this](int kind, QString text) {
             if (kind == SerialMsgReceived) {
@@ -106,6 +107,7 @@ private slots:
                     arm->Parse(text.trimmed());
             } else if (kind == SerialMsgSent) {
                 ++m_sent;
+                m_sentAt << m_clock.elapsed();
             }
             m_outstanding = m_sent - m_received;
             m_maxOutstanding = std::max(m_maxOutstanding, m_outstanding);
@@ -121,6 +123,7 @@ private slots:
         m_arm->SetState(ArmIdle);
         m_arm->SetRunMode(CartesianMode);
         m_sent = m_received = m_outstanding = m_maxOutstanding = 0;
+        m_sentAt.clear();
     }
     void cleanup()
     {
@@ -141,9 +144,14 @@ private slots:
         view.AddText(QStringLiteral("Hi"), QFont(QStringLiteral("DejaVu Sans"), 20));
         QSignalSpy sync(&view, &GraphicsView::syncDrawing);
         QSignalSpy notices(&view, &GraphicsView::notice);
+        const qint64 start = m_clock.elapsed();
         view.SyncData();
         QVERIFY(view.m_runList.size() > 20);
         QVERIFY(waitIdle(view, 60000));
+        // The mode line, step 0 at once, then step 1 only after the arm settled for 3 s.
+        QVERIFY(m_sentAt.size() > 3);
+        QVERIFY2(m_sentAt[1] - start < 3000, qPrintable(QString::number(m_sentAt[1] - start)));
+        QVERIFY2(m_sentAt[2] - start >= 3000, qPrintable(QString::number(m_sentAt[2] - start)));
         QCOMPARE(sync.size(), 2);
         QCOMPARE(sync.at(0).at(0).toBool(), true);
         QCOMPARE(sync.at(1).at(0).toBool(), false);
@@ -471,6 +479,8 @@ private:
     int m_received = 0;
     int m_outstanding = 0;
     int m_maxOutstanding = 0;
+    QElapsedTimer m_clock;
+    QList<qint64> m_sentAt; // when each line was sent, by m_clock
 };
 
 QTEST_MAIN(DrawingRunTest)

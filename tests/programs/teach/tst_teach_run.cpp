@@ -198,6 +198,30 @@ private slots:
         QVERIFY(idle(page));
     }
 
+    // The repeat count as typed: a number of passes, at least one and at most 100.
+    void repeatCount_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("passes");
+        QTest::newRow("not a number") << "x" << 1;
+        QTest::newRow("zero") << "0" << 1;
+        QTest::newRow("two") << "2" << 2;
+        QTest::newRow("above 100") << "250" << 100;
+    }
+    void repeatCount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, passes);
+        QVERIFY(startSim());
+        WndTeach page;
+        fill(page, {row({10, 5, -5, 0, 0, 0}, 2000, 0, "None", "", "None", {}, JointMode)});
+        page.findChild<QLineEdit*>("lineEditRepeatValue")->setText(typed); // past the validator
+        page.OnBtnRun();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(page), 60000);
+        QTest::qWait(100);
+        QCOMPARE(received().count(kFixtureLines[0]), passes);
+    }
+
     void stepRunsTheSelectedRow()
     {
         QVERIFY(startSim());
