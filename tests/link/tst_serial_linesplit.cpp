@@ -32,8 +32,8 @@ void tst_serial_linesplit::chunks_data()
     QTest::newRow("NUL cuts the line") << Chunks{QByteArray("ok\nab\0cd\nef\n", 12), "gh\n"}
                                        << Lines{{"ok", "ab", "ef"}, {"gh"}};
     QTest::newRow("status, NUL, ok in one read")
-        << Chunks{QByteArray("<Idle,1>\0junk\r\nok\r\n", 21)} << Lines{{"<Idle,1>", "ok\r"}};
-    QTest::newRow("NUL in two lines") << Chunks{QByteArray("a\0b\nc\0d\ne\n", 11)} << Lines{{"a", "c", "e"}};
+        << Chunks{QByteArray("<Idle,1>\0junk\r\nok\r\n", 19)} << Lines{{"<Idle,1>", "ok\r"}};
+    QTest::newRow("NUL in two lines") << Chunks{QByteArray("a\0b\nc\0d\ne\n", 10)} << Lines{{"a", "c", "e"}};
     QTest::newRow("NUL first") << Chunks{QByteArray("\0ok\n", 4), "x\n"} << Lines{{""}, {"x"}};
     // Without a line end after it the rest of the read is dropped and the line goes on.
     QTest::newRow("NUL, ok in the next read") << Chunks{QByteArray("<Idle,1>\0junk", 13), "ok\r\n"}
