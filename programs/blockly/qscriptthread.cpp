@@ -28,6 +28,7 @@ QScriptThread::~QScriptThread()
     if (m_thread.isRunning()) {
         PythonState::Terminate();
         C2PythonInterface::Instance()->m_callState = CallFailed;
+        C2PythonInterface::Instance()->wake();
     }
     m_thread.quit();
     m_thread.wait();
@@ -114,10 +115,7 @@ void QScriptThread::runScript()
     state->ReleasePythonEnv();
 
     if (!programName.isEmpty()) {
-        while (bridge->m_callState.load() == CallAwaitingOk) {
-            QThread::msleep(100);
-            QCoreApplication::processEvents();
-        }
+        bridge->waitForReply();
         QByteArray reply;
         g_QSerial.blockSendCommand("O121", reply);
         bridge->m_callState = CallReady;
@@ -131,10 +129,7 @@ void QScriptThread::runScript()
         else
             emit sigScriptResult(tr("save GCode complete!"));
     }
-    while (bridge->m_callState.load() == CallAwaitingOk) {
-        QThread::msleep(500);
-        QCoreApplication::processEvents();
-    }
+    bridge->waitForReply();
     bridge->m_callState = CallFinalPoll;
     bridge->SendGCode(g_Config.m_gcodeQuery);
 }

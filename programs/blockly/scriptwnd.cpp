@@ -122,6 +122,7 @@ void ScriptWnd::stopEvent()
     C2PythonInterface* bridge = C2PythonInterface::Instance();
     bridge->m_callState = CallFailed;
     bridge->m_pause = false;
+    bridge->wake();
 }
 
 void ScriptWnd::pasueEvent()
