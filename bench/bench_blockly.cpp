@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -136,6 +139,149 @@ void BM_BlocklyOneBlockRun(benchmark::State& state)
 }
 BENCHMARK(BM_BlocklyOneBlockRun)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+QString jsString(const QString& text)
+{
+    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+QVariant js(BlocklySpliter* editor, const QString& code, int timeoutMs = 600000)
+{
+    QVariant out;
+    bool done = false;
+    editor->m_webView->page()->runJavaScript(code, [&](const QVariant& v) {
+        out = v;
+        done = true;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (!done && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return out;
+}
+
+// A point file of count points, alternately joint and Cartesian, half of them with a gripper.
+QString writePoints(int count)
+{
+    const QString path = g_dir->filePath(QStringLiteral("points%1.kvd").arg(count));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write("machine:Pelkorn,version:1.0\n");
+    for (int i = 0; i < count; ++i)
+        file.write(QStringLiteral("%1.00,10.00,20.00,0.00,90.00,0.00,2000.00,100.00,%2,On,None,,%3,row %4\n")
+                       .arg(i % 90).arg(i % 2 ? "Gripper" : "None").arg(i % 2).arg(i).toUtf8());
+    return path;
+}
+
+struct Page {
+    QPointer<XmlPanel> panel = new XmlPanel();
+    BlocklyWindow* window = new BlocklyWindow();
+    Page()
+    {
+        window->AddXmlControl(panel);
+        window->resize(1300, 760);
+        window->show();
+        QElapsedTimer t;
+        t.start();
+        while (!(window->m_blocklyEditor->editorReady() && js(window->m_blocklyEditor, "window.dravikChannelUp === true").toBool()) && t.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ~Page() { delete window; delete panel; }
+    BlocklySpliter* editor() { return window->m_blocklyEditor; }
+};
+
+// Loads xml into the page as Open does and waits for the end. Counters: the seconds, the
+// longest gap of the GUI thread's event loop, the longest answer of the page to a ping (its
+// own stall), and the blocks on the workspace against the blocks handed over.
+void loadAndWait(benchmark::State& state, BlocklySpliter* editor, const QString& xml, double cppMs)
+{
+    js(editor, "dravikWorkspace.clear(); 1");
+    if (qEnvironmentVariableIsSet("PROF"))
+        js(editor, "window.T={}; const wrap=(o,n,label)=>{const f=o[n]; if(typeof f!=='function') {T[label]='none'; return;} let depth=0; T[label]=0; o[n]=function(){ if(depth++) { try { return f.apply(this, arguments);} finally {depth--;} } const a=performance.now(); try { return f.apply(this, arguments);} finally { depth--; T[label]+=performance.now()-a; } };};"
+           "const P=Blockly.BlockSvg.prototype; ['initSvg','render','renderEfficiently','bumpNeighbours','updateComponentLocations','setParent','moveBy','updateDisabled','applyColour','setConnectionTracking','translate','queueRender','getDescendants','getRootBlock'].forEach(n=>wrap(P,n,n));"
+           "wrap(Blockly.renderManagement,'triggerQueuedRenders','trigger'); wrap(Blockly.Xml,'domToBlock','domToBlock'); wrap(Blockly.Xml,'domToWorkspace','domToWs'); wrap(Blockly.utils.xml,'textToDom','textToDom'); wrap(Blockly.RenderedConnection.prototype,'connect','connect'); wrap(Blockly.WorkspaceSvg.prototype,'resizeContents','resizeContents'); wrap(Blockly.WorkspaceSvg.prototype,'getAllBlocks','getAllBlocks'); 1");
+    QElapsedTimer clock;
+    clock.start();
+    if (!editor->loadWorkspace(xml)) {
+        state.SkipWithError("refused");
+        return;
+    }
+    qint64 last = 0;
+    qint64 worstGap = 0;
+    qint64 worstPing = 0;
+    qint64 pingSent = -1;
+    while (editor->loading() && clock.elapsed() < 600000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const qint64 now = clock.elapsed();
+        worstGap = qMax(worstGap, now - last);
+        last = now;
+        if (pingSent < 0) {
+            pingSent = now;
+            editor->m_webView->page()->runJavaScript(QStringLiteral("1"), [&, sent = now](const QVariant&) {
+                worstPing = qMax(worstPing, clock.elapsed() - sent);
+                pingSent = -1;
+            });
+        }
+    }
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    const int blocks = js(editor, "dravikWorkspace.getAllBlocks(false).length").toInt();
+    int expected = 0;
+    for (int i = xml.indexOf(QLatin1String("<block")); i >= 0; i = xml.indexOf(QLatin1String("<block"), i + 1))
+        ++expected;
+    for (int i = xml.indexOf(QLatin1String("<shadow")); i >= 0; i = xml.indexOf(QLatin1String("<shadow"), i + 1))
+        ++expected;
+    if (qEnvironmentVariableIsSet("PROF"))
+        state.SetLabel(js(editor, "JSON.stringify(window.T) + ' join ' + window.dravikJoinMs").toString().toStdString());
+    state.counters["cpp_ms"] = cppMs;
+    state.counters["seconds"] = seconds + cppMs / 1000;
+    state.counters["gui_worst_gap_ms"] = double(worstGap);
+    state.counters["page_worst_ping_ms"] = double(worstPing);
+    state.counters["blocks"] = blocks;
+    state.counters["blocks_handed"] = expected;
+    if (blocks != expected)
+        state.SkipWithError("not whole");
+    // Let the pings still under way come back before the lambda's captures go.
+    QElapsedTimer settle;
+    settle.start();
+    while (pingSent >= 0 && settle.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A point file imported into the real page: the conversion, then the page's build.
+void BM_BlocklyImportPoints(benchmark::State& state)
+{
+    Page page;
+    BlocklySpliter* editor = page.editor();
+    const QString path = writePoints(int(state.range(0)));
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const QString xml = editor->blocklyxmlFromKvdFine(path);
+        loadAndWait(state, editor, xml, clock.nsecsElapsed() / 1e6);
+    }
+}
+BENCHMARK(BM_BlocklyImportPoints)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A saved chain of move blocks (each nested in the previous one's <next>), opened whole.
+void BM_BlocklyOpenChain(benchmark::State& state)
+{
+    Page page;
+    BlocklySpliter* editor = page.editor();
+    const int count = int(state.range(0));
+    QString xml = QStringLiteral("<xml>");
+    for (int i = 0; i < count; ++i)
+        xml += QStringLiteral("<block type=\"Pause\"%1><value name=\"t\"><shadow type=\"math_number\"><field name=\"NUM\">%2</field></shadow></value><next>")
+                   .arg(i ? QString() : QStringLiteral(" x=\"20\" y=\"20\""))
+                   .arg(i);
+    xml += QStringLiteral("<block type=\"Home\"></block>");
+    for (int i = 0; i < count; ++i)
+        xml += QStringLiteral("</next></block>");
+    xml += QStringLiteral("</xml>");
+    for (auto _ : state)
+        loadAndWait(state, editor, xml, 0);
+}
+BENCHMARK(BM_BlocklyOpenChain)->Arg(2600)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -143,11 +289,13 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QTemporaryDir dir;
     g_dir = &dir;
     QDir().mkpath(appDir() + QStringLiteral("/data"));
     g_Config.m_gcodeQuery = QStringLiteral("?");
+    g_Config.m_blocklyEnable = true;
     g_GlobalData.LoadMachineConfig(globalData::GetResFile(QStringLiteral("config_m.xml")));
     g_GlobalData.m_curMachineName = g_GlobalData.m_machines.firstKey();
 

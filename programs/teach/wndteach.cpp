@@ -313,6 +313,13 @@ bool WndTeach::LoadFile(QString path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    if (pointfile::tooLarge(file.size())) {
+        information(tr("The point file %1 has %2 bytes; at most %3 are opened.")
+                        .arg(QDir::toNativeSeparators(path))
+                        .arg(file.size())
+                        .arg(pointfile::kMaxFileBytes));
+        return false;
+    }
     OnBtnNew();
 
     QTableWidgetEx* table = ui->tableWidget;

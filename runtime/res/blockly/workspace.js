@@ -211,6 +211,123 @@
     if (content) content.receiveJsError(text);
   }
 
+  // Counts the loads: a newer one ends an older one that is still building.
+  let loadRun = 0;
+
+  // A workspace handed over in pieces by the program: pieces[0] holds the top blocks, every
+  // later piece one block whose chain goes on after the block with the id after[i]. Built a
+  // few pieces per turn with events, resizes and rendering held back, so the page stays
+  // live; the program hears the progress and the end (blocks on the workspace, or the
+  // reason it was not loaded: then the old blocks are back).
+  function loadPieces(request) {
+    const run = ++loadRun;
+    const missing = request.types.filter(function (t) { return !Blockly.Blocks[t]; });
+    if (missing.length) {
+      finishLoad(-1, L.badFile + missing.join(', '));
+      return;
+    }
+    let previous = null;
+    try {
+      previous = Blockly.serialization.workspaces.save(workspace);
+    } catch (e) {
+      previous = null;
+    }
+    const total = request.xml.length;
+    let next = 0;
+    // Pieces stand alone while they are built (each renders by itself); they are joined in one
+    // go at the end, so the long chain is rendered once.
+    const pending = [];
+    function join() {
+      const t0 = performance.now();
+      Blockly.Events.disable();
+      try {
+        for (let i = 0; i < pending.length; ++i) {
+          const parent = workspace.getBlockById(pending[i][0]);
+          if (!parent || !parent.nextConnection) throw new Error('no block ' + pending[i][0]);
+          parent.nextConnection.connect(pending[i][1].previousConnection);
+        }
+      } finally {
+        Blockly.Events.enable();
+      }
+      const t1 = performance.now();
+      Blockly.renderManagement.triggerQueuedRenders();
+      window.dravikJoinMs = [t1 - t0, performance.now() - t1];
+    }
+    workspace.setResizesEnabled(false);
+    Blockly.Events.disable();
+    try {
+      workspace.clear();
+    } finally {
+      Blockly.Events.enable();
+    }
+    function fail(message) {
+      Blockly.Events.disable();
+      try {
+        workspace.clear();
+        if (previous) Blockly.serialization.workspaces.load(previous, workspace);
+      } catch (e) {
+        workspace.clear();
+      } finally {
+        Blockly.Events.enable();
+      }
+      workspace.setResizesEnabled(true);
+      finishLoad(-1, L.badFile + message);
+    }
+    function step() {
+      if (run !== loadRun) return;
+      const started = performance.now();
+      let error = null;
+      Blockly.Events.disable();
+      try {
+        while (next < total && performance.now() - started < 40) {
+          const dom = Blockly.utils.xml.textToDom(request.xml[next]);
+          const after = request.after[next];
+          if (!after) {
+            Blockly.Xml.domToWorkspace(dom, workspace);
+          } else {
+            const element = dom.firstElementChild;
+            if (!element) throw new Error('no block after ' + after);
+            const block = Blockly.Xml.domToBlock(element, workspace);
+            if (!block.previousConnection) throw new Error('block ' + block.id + ' cannot follow ' + after);
+            pending.push([after, block]);
+          }
+          ++next;
+        }
+      } catch (e) {
+        error = String((e && e.message) || e);
+      } finally {
+        Blockly.Events.enable();
+      }
+      if (error !== null) {
+        fail(error);
+        return;
+      }
+      if (next < total) {
+        if (content) content.receiveLoadProgress(next, total);
+        setTimeout(step, 0);
+        return;
+      }
+      try {
+        join();
+      } catch (e) {
+        fail(String((e && e.message) || e));
+        return;
+      }
+      workspace.setResizesEnabled(true);
+      const count = workspace.getAllBlocks(false).length;
+      if (count !== request.blocks) {
+        fail(count + ' / ' + request.blocks);
+        return;
+      }
+      finishLoad(count, '');
+    }
+    step();
+  }
+
+  function finishLoad(count, error) {
+    if (content) content.receiveLoadFinished(count, error);
+  }
+
   // Parsed before anything is cleared; a file that does not load puts the old blocks back.
   function loadXml(text) {
     let dom;
@@ -267,6 +384,7 @@
       content.getPythonCode.connect(function () { content.recvForRunCode(programCode()); });
       content.saveBlockly.connect(function () { content.recvSaveBlockly(workspaceXml()); });
       content.LoadBlocklyXml.connect(loadXml);
+      content.loadPieces.connect(function (json) { loadPieces(JSON.parse(json)); });
       workspace.addChangeListener(onChange);
       window.dravikChannelUp = true;
     });

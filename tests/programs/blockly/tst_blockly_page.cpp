@@ -369,6 +369,91 @@ private slots:
         QCOMPARE(m_editor->m_blocklyFile, QString("/keep/this.blockly"));
     }
 
+    // Long chains (each block nested in the previous one's <next>) and point files open with
+    // every block; the page's own parser alone kept only the first few hundred.
+    void longProgramsOpenWhole_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("blocks");
+        QString chain = "<xml>";
+        for (int i = 0; i < 2600; ++i)
+            chain += "<block type=\"Pause\">" + number("t", QString::number(i)) + "<next>";
+        chain += "<block type=\"Home\"/>";
+        for (int i = 0; i < 2600; ++i)
+            chain += "</next></block>";
+        chain += "</xml>";
+        const QString program = m_files.filePath("chain.blockly");
+        QVERIFY(writeFile(program, chain.toUtf8()));
+        QByteArray kvd = "machine:Pelkorn,version:1.0\n";
+        for (int i = 0; i < 300; ++i)
+            kvd += QString("%1.00,10.00,20.00,0.00,90.00,0.00,2000.00,100.00,None,On,None,,0,row %1\n").arg(i).toUtf8();
+        const QString points = m_files.filePath("points.kvd");
+        QVERIFY(writeFile(points, kvd));
+        QTest::newRow("chain of 2,600") << program << 2 * 2600 + 1;
+        QTest::newRow("300 points") << points << 300 * (8 + 2);
+    }
+    void longProgramsOpenWhole()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, blocks);
+        chooseFile(file);
+        tool(m_editor, "BtnOpen")->click();
+        QVERIFY(m_editor->loading());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_editor->loading(), 120000);
+        QCOMPARE(blockCount(), blocks);
+        // One stack, in the file's order.
+        QCOMPARE(js("dravikWorkspace.getTopBlocks(false).length").toInt(), 1);
+        if (file.endsWith(".blockly")) {
+            QCOMPARE(m_editor->m_blocklyFile, file);
+            const QStringList lines = js("dravikProgram()").toString().split('\n', Qt::SkipEmptyParts);
+            QCOMPARE(lines.count("api.pause(0)"), 1);
+            QCOMPARE(lines.value(lines.size() - 2), QString("api.pause(2599)"));
+            QCOMPARE(lines.last(), QString("api.home_simultaneous()"));
+        }
+    }
+
+    // What the page cannot hold whole is refused with its size, and the workspace stays.
+    void tooLargeIsRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QByteArray kvd = "machine:Pelkorn,version:1.0\n";
+        const QByteArray row = "1.00,10.00,20.00,0.00,90.00,0.00,2000.00,100.00,None,On,None,,0,\n";
+        for (int i = 0; i <= BlocklySpliter::kMaxImportPoints; ++i)
+            kvd += row;
+        const QString points = m_files.filePath("many.kvd");
+        QVERIFY(writeFile(points, kvd));
+        const QString huge = m_files.filePath("huge.kvd");
+        QVERIFY(writeFile(huge, "machine:Pelkorn,version:1.0\n"));
+        QFile sparse(huge);
+        QVERIFY(sparse.open(QIODevice::ReadWrite) && sparse.resize(17 << 20));
+        sparse.close();
+        QString flat = "<xml>";
+        for (int i = 0; i <= 250000; ++i)
+            flat += "<block type=\"Home\"/>";
+        flat += "</xml>";
+        const QString program = m_files.filePath("flat.blockly");
+        QVERIFY(writeFile(program, flat.toUtf8()));
+        QTest::newRow("points") << points << QString("has %1 points").arg(BlocklySpliter::kMaxImportPoints + 1);
+        QTest::newRow("bytes") << huge << QString("has %1 bytes").arg(17 << 20);
+        QTest::newRow("blocks") << program << QString("has 250001 blocks");
+    }
+    void tooLargeIsRefused()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        place(smallProgram());
+        const QString before = js("dravikXml()").toString();
+        QString shown;
+        chooseFile(file);
+        answer(QMessageBox::Ok, &shown);
+        tool(m_editor, "BtnOpen")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 20000);
+        QVERIFY2(shown.contains(message), qPrintable(shown));
+        QVERIFY(!m_editor->loading());
+        QCOMPARE(js("dravikXml()").toString(), before);
+    }
+
     void saveFailureIsReported()
     {
         place(smallProgram());
