@@ -224,6 +224,12 @@ void loadAndWait(benchmark::State& state, BlocklySpliter* editor, const QString&
         }
     }
     const double seconds = clock.nsecsElapsed() / 1e9;
+    // The page's own work after the end was reported (bumps, tracking), till it answers.
+    QElapsedTimer settle;
+    settle.start();
+    while (pingSent >= 0 && settle.elapsed() < 600000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    state.counters["page_busy_after_s"] = settle.nsecsElapsed() / 1e9;
     const int blocks = js(editor, "dravikWorkspace.getAllBlocks(false).length").toInt();
     int expected = 0;
     for (int i = xml.indexOf(QLatin1String("<block")); i >= 0; i = xml.indexOf(QLatin1String("<block"), i + 1))
@@ -240,11 +246,6 @@ void loadAndWait(benchmark::State& state, BlocklySpliter* editor, const QString&
     state.counters["blocks_handed"] = expected;
     if (blocks != expected)
         state.SkipWithError("not whole");
-    // Let the pings still under way come back before the lambda's captures go.
-    QElapsedTimer settle;
-    settle.start();
-    while (pingSent >= 0 && settle.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 // A point file imported into the real page: the conversion, then the page's build.

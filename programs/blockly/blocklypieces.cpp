@@ -13,11 +13,6 @@ namespace blocklypieces {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("BlocklySpliter", text);
-}
-
 QString freshId()
 {
     static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -73,7 +68,7 @@ Pieces split(const QString& text, int chainPerPiece)
             if (!root) {
                 root = true;
                 if (reader.name() != QLatin1String("xml")) {
-                    out.error = tr("no <xml> element");
+                    out.error = QCoreApplication::translate("BlocklySpliter", "no <xml> element");
                     return out;
                 }
                 begin(-1);
@@ -115,7 +110,7 @@ Pieces split(const QString& text, int chainPerPiece)
             if (isBlock)
                 piece->blockIds << id;
             if (piece->depth > kMaxPieceDepth) {
-                out.error = tr("blocks nested deeper than %1").arg(kMaxPieceDepth);
+                out.error = QCoreApplication::translate("BlocklySpliter", "blocks nested deeper than %1").arg(kMaxPieceDepth);
                 return out;
             }
         } else if (token == QXmlStreamReader::EndElement) {
@@ -145,7 +140,7 @@ Pieces split(const QString& text, int chainPerPiece)
         return out;
     }
     if (!root) {
-        out.error = tr("no <xml> element");
+        out.error = QCoreApplication::translate("BlocklySpliter", "no <xml> element");
         return out;
     }
     out.types = types.values();

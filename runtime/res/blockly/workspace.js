@@ -284,6 +284,8 @@
           const after = request.after[next];
           if (!after) {
             Blockly.Xml.domToWorkspace(dom, workspace);
+            // domToWorkspace turns resizes back on: every later piece would measure them all.
+            workspace.setResizesEnabled(false);
           } else {
             const element = dom.firstElementChild;
             if (!element) throw new Error('no block after ' + after);

@@ -74,6 +74,17 @@ QToolButton* tool(QWidget* editor, const char* name)
     return editor->findChild<QToolButton*>(name);
 }
 
+// What the program wrote to the debug output while the page came up.
+QStringList g_startMessages;
+QtMessageHandler g_previousHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    g_startMessages << text;
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
 const QString kPreamble = "from pelkorn import *\nfrom time import sleep\napi=Pelkorn()\n";
 
 } // namespace
@@ -168,6 +179,7 @@ private slots:
         QVERIFY(m_files.isValid());
         g_Config.m_blocklyEnable = true;
         g_Config.m_language = qEnvironmentVariable("DRAVIK_SHOTS_LANG", "English");
+        g_previousHandler = qInstallMessageHandler(recordMessage);
         m_panel = new XmlPanel();
         m_window = new BlocklyWindow();
         m_window->AddXmlControl(m_panel);
@@ -177,6 +189,7 @@ private slots:
         m_window->show();
         QTRY_VERIFY_WITH_TIMEOUT(m_editor->editorReady(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(js("window.dravikChannelUp === true").toBool(), 10000);
+        qInstallMessageHandler(g_previousHandler);
     }
     void cleanupTestCase()
     {
@@ -187,6 +200,16 @@ private slots:
     {
         QFile::remove(ScriptWnd::runFilePath());
         place("<xml></xml>");
+    }
+
+    // Opening the page writes neither the channel's complaints about published properties
+    // nor load traces (the debug flag is off).
+    void pageOpensQuietly()
+    {
+        for (const QString& text : g_startMessages) {
+            QVERIFY2(!text.contains("notify signal"), qPrintable(text));
+            QVERIFY2(!text.contains("Loading") && !text.contains("blockly page"), qPrintable(text));
+        }
     }
 
     void pageIsUpAndNotReloaded()
