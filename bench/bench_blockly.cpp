@@ -196,10 +196,6 @@ struct Page {
 void loadAndWait(benchmark::State& state, BlocklySpliter* editor, const QString& xml, double cppMs)
 {
     js(editor, "dravikWorkspace.clear(); 1");
-    if (qEnvironmentVariableIsSet("PROF"))
-        js(editor, "window.T={}; const wrap=(o,n,label)=>{const f=o[n]; if(typeof f!=='function') {T[label]='none'; return;} let depth=0; T[label]=0; o[n]=function(){ if(depth++) { try { return f.apply(this, arguments);} finally {depth--;} } const a=performance.now(); try { return f.apply(this, arguments);} finally { depth--; T[label]+=performance.now()-a; } };};"
-           "const P=Blockly.BlockSvg.prototype; ['initSvg','render','renderEfficiently','bumpNeighbours','updateComponentLocations','setParent','moveBy','updateDisabled','applyColour','setConnectionTracking','translate','queueRender','getDescendants','getRootBlock'].forEach(n=>wrap(P,n,n));"
-           "wrap(Blockly.renderManagement,'triggerQueuedRenders','trigger'); wrap(Blockly.Xml,'domToBlock','domToBlock'); wrap(Blockly.Xml,'domToWorkspace','domToWs'); wrap(Blockly.utils.xml,'textToDom','textToDom'); wrap(Blockly.RenderedConnection.prototype,'connect','connect'); wrap(Blockly.WorkspaceSvg.prototype,'resizeContents','resizeContents'); wrap(Blockly.WorkspaceSvg.prototype,'getAllBlocks','getAllBlocks'); 1");
     QElapsedTimer clock;
     clock.start();
     if (!editor->loadWorkspace(xml)) {
@@ -236,8 +232,6 @@ void loadAndWait(benchmark::State& state, BlocklySpliter* editor, const QString&
         ++expected;
     for (int i = xml.indexOf(QLatin1String("<shadow")); i >= 0; i = xml.indexOf(QLatin1String("<shadow"), i + 1))
         ++expected;
-    if (qEnvironmentVariableIsSet("PROF"))
-        state.SetLabel(js(editor, "JSON.stringify(window.T) + ' join ' + window.dravikJoinMs").toString().toStdString());
     state.counters["cpp_ms"] = cppMs;
     state.counters["seconds"] = seconds + cppMs / 1000;
     state.counters["gui_worst_gap_ms"] = double(worstGap);

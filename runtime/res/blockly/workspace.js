@@ -238,7 +238,6 @@
     // go at the end, so the long chain is rendered once.
     const pending = [];
     function join() {
-      const t0 = performance.now();
       Blockly.Events.disable();
       try {
         for (let i = 0; i < pending.length; ++i) {
@@ -249,9 +248,7 @@
       } finally {
         Blockly.Events.enable();
       }
-      const t1 = performance.now();
       Blockly.renderManagement.triggerQueuedRenders();
-      window.dravikJoinMs = [t1 - t0, performance.now() - t1];
     }
     workspace.setResizesEnabled(false);
     Blockly.Events.disable();
