@@ -1,5 +1,6 @@
 // The Blockly page against the arm simulator over a pty: paced commands and whole runs on
 // the script thread, and point files and long programs loaded into the real editor page.
+#include "blocklypieces.h"
 #include "blocklyspliter.h"
 #include "blocklywindow.h"
 #include "c2pythoninterface.h"
@@ -256,6 +257,27 @@ void BM_BlocklyImportPoints(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BlocklyImportPoints)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The import's C++ part without the page: the point file into workspace XML and the XML
+// into the page's pieces, for a file the import takes and for one it refuses.
+void BM_BlocklyImportCpp(benchmark::State& state)
+{
+    BlocklySpliter editor;
+    const QString path = writePoints(int(state.range(0)));
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const QString xml = editor.blocklyxmlFromKvdFine(path);
+        const double convertMs = clock.nsecsElapsed() / 1e6;
+        const blocklypieces::Pieces pieces = blocklypieces::split(xml);
+        state.counters["convert_ms"] = convertMs;
+        state.counters["split_ms"] = clock.nsecsElapsed() / 1e6 - convertMs;
+        state.counters["blocks"] = pieces.blocks;
+        state.counters["pieces"] = pieces.xml.size();
+        state.counters["xml_MB"] = xml.size() * 2 / 1048576.0;
+    }
+}
+BENCHMARK(BM_BlocklyImportCpp)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A saved chain of move blocks (each nested in the previous one's <next>), opened whole.
 void BM_BlocklyOpenChain(benchmark::State& state)

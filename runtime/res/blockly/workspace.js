@@ -188,8 +188,26 @@
     };
   }
 
+  // As the generator's workspaceToCode, but a stack's blocks one after the other instead of
+  // each nesting the next one's code: a long chain would exhaust the JavaScript stack.
   function programCode() {
-    return python.pythonGenerator.workspaceToCode(workspace);
+    const G = python.pythonGenerator;
+    G.init(workspace);
+    const code = [];
+    workspace.getTopBlocks(true).forEach(function (top) {
+      let stack = '';
+      for (let block = top; block; block = block.getNextBlock()) {
+        let line = G.blockToCode(block, true);
+        if (Array.isArray(line)) line = line[0];
+        if (line && block.outputConnection) line = G.scrubNakedValue(line);
+        stack += line || '';
+      }
+      if (stack) code.push(stack);
+    });
+    let text = G.finish(code.join('\n'));
+    text = text.replace(/^\s+\n/, '');
+    text = text.replace(/\n\s+$/, '\n');
+    return text.replace(/[ \t]+\n/g, '\n');
   }
 
   // The code of one block alone (with its inner statements, without the blocks after it).

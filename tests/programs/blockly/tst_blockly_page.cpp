@@ -428,10 +428,16 @@ private slots:
         QCOMPARE(js("dravikWorkspace.getTopBlocks(false).length").toInt(), 1);
         if (file.endsWith(".blockly")) {
             QCOMPARE(m_editor->m_blocklyFile, file);
-            const QStringList lines = js("dravikProgram()").toString().split('\n', Qt::SkipEmptyParts);
+            const QString program = js("(function () { try { return dravikProgram(); } catch (e) { return 'error: ' + e; } })()").toString();
+            QVERIFY2(!program.startsWith("error"), qPrintable(program));
+            const QStringList lines = program.split('\n', Qt::SkipEmptyParts);
             QCOMPARE(lines.count("api.pause(0)"), 1);
             QCOMPARE(lines.value(lines.size() - 2), QString("api.pause(2599)"));
             QCOMPARE(lines.last(), QString("api.home_simultaneous()"));
+            // Saved whole, too.
+            const QString saved = js("(function () { try { return dravikXml(); } catch (e) { return 'error: ' + e; } })()").toString();
+            QVERIFY2(!saved.startsWith("error"), qPrintable(saved.left(200)));
+            QCOMPARE(saved.count("<block "), 2601);
         }
     }
 
