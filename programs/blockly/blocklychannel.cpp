@@ -8,7 +8,6 @@ BlocklyChannel::BlocklyChannel(BlocklySpliter* editor) : QObject(editor), m_edit
     connect(editor, &BlocklySpliter::clearContent, this, &BlocklyChannel::clearContent);
     connect(editor, &BlocklySpliter::getPythonCode, this, &BlocklyChannel::getPythonCode);
     connect(editor, &BlocklySpliter::saveBlockly, this, &BlocklyChannel::saveBlockly);
-    connect(editor, &BlocklySpliter::LoadBlocklyXml, this, &BlocklyChannel::LoadBlocklyXml);
     connect(editor, &BlocklySpliter::loadPieces, this, &BlocklyChannel::loadPieces);
     connect(editor, &BlocklySpliter::sendJsText, this, &BlocklyChannel::sendJsText);
 }

@@ -19,7 +19,6 @@ signals:
     void clearContent();
     void getPythonCode();
     void saveBlockly();
-    void LoadBlocklyXml(QString xml);
     void loadPieces(QString json);
     void sendJsText(QString text);
 

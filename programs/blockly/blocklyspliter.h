@@ -72,7 +72,6 @@ signals:
     void clearContent();
     void getPythonCode();
     void saveBlockly();
-    void LoadBlocklyXml(QString xml);
     // A workspace in pieces (JSON: xml, after, types, blocks), built by the page bit by bit.
     void loadPieces(QString json);
     void sendJsText(QString text);

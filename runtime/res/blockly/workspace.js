@@ -345,30 +345,6 @@
     if (content) content.receiveLoadFinished(count, error);
   }
 
-  // Parsed before anything is cleared; a file that does not load puts the old blocks back.
-  function loadXml(text) {
-    let dom;
-    try {
-      dom = Blockly.utils.xml.textToDom(text);
-    } catch (e) {
-      report(L.badFile + e.message);
-      return;
-    }
-    if (!dom || dom.nodeName.toLowerCase() !== 'xml') {
-      report(L.badFile);
-      return;
-    }
-    const previous = Blockly.Xml.workspaceToDom(workspace);
-    try {
-      workspace.clear();
-      Blockly.Xml.domToWorkspace(dom, workspace);
-    } catch (e) {
-      workspace.clear();
-      Blockly.Xml.domToWorkspace(previous, workspace);
-      report(L.badFile + e.message);
-    }
-  }
-
   function selectedBlock() {
     const selected = Blockly.getSelected ? Blockly.getSelected() : null;
     return selected && selected.workspace === workspace && typeof selected.isShadow === 'function' &&
@@ -400,7 +376,6 @@
       content.clearContent.connect(function () { workspace.clear(); });
       content.getPythonCode.connect(function () { content.recvForRunCode(programCode()); });
       content.saveBlockly.connect(function () { content.recvSaveBlockly(workspaceXml()); });
-      content.LoadBlocklyXml.connect(loadXml);
       content.loadPieces.connect(function (json) { loadPieces(JSON.parse(json)); });
       workspace.addChangeListener(onChange);
       window.dravikChannelUp = true;
@@ -428,23 +403,6 @@
   window.dravikStatus = function () {
     if (workspace && window.dravikMissing.length === 0) return '';
     return window.dravikMissing.length ? window.dravikMissing.join('\n') : 'workspace.js';
-  };
-
-  // Empty when the text loads as a workspace, else the reason; the shown one is untouched.
-  window.dravikCheckXml = function (text) {
-    try {
-      const dom = Blockly.utils.xml.textToDom(text);
-      if (dom.nodeName.toLowerCase() !== 'xml') return 'no <xml> element';
-      const scratch = new Blockly.Workspace();
-      try {
-        Blockly.Xml.domToWorkspace(dom, scratch);
-      } finally {
-        scratch.dispose();
-      }
-      return '';
-    } catch (e) {
-      return String((e && e.message) || e);
-    }
   };
 
   // For the program's own checks: the generated program and the step line of a block.
