@@ -13,8 +13,8 @@ namespace blocklypieces {
 
 // Chained blocks per piece before a <next> is cut off.
 constexpr int kChainPerPiece = 100;
-// The deepest nesting a piece may keep: the page's parser was seen to give up near 512.
-constexpr int kMaxPieceDepth = 400;
+// The deepest nesting a piece may keep; the page's parser gives up past a few thousand.
+constexpr int kMaxPieceDepth = 1500;
 // The most blocks (shadows included) the page is handed in one workspace.
 constexpr int kMaxBlocks = 250000;
 

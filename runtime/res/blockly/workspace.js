@@ -229,6 +229,22 @@
     if (content) content.receiveJsError(text);
   }
 
+  // As workspace.clear(), but a long chain is taken apart from its end first: disposing its
+  // first block would walk the whole chain recursively and exhaust the JavaScript stack.
+  function clearWorkspace() {
+    const blocks = workspace.getAllBlocks(true);
+    Blockly.Events.disable();
+    try {
+      for (let i = blocks.length - 1; i >= 0; --i) {
+        const block = blocks[i];
+        if (!block.isDisposed() && !block.isShadow()) block.dispose(false);
+      }
+    } finally {
+      Blockly.Events.enable();
+    }
+    workspace.clear();
+  }
+
   // Counts the loads: a newer one ends an older one that is still building.
   let loadRun = 0;
 
@@ -269,16 +285,17 @@
       Blockly.renderManagement.triggerQueuedRenders();
     }
     workspace.setResizesEnabled(false);
-    Blockly.Events.disable();
     try {
-      workspace.clear();
-    } finally {
-      Blockly.Events.enable();
+      clearWorkspace();
+    } catch (e) {
+      workspace.setResizesEnabled(true);
+      finishLoad(-1, L.badFile + String((e && e.message) || e));
+      return;
     }
     function fail(message) {
       Blockly.Events.disable();
       try {
-        workspace.clear();
+        clearWorkspace();
         if (previous) Blockly.serialization.workspaces.load(previous, workspace);
       } catch (e) {
         workspace.clear();
@@ -373,7 +390,7 @@
       content.getBlocklyCount.connect(function () {
         content.recvBlocklyCount(workspace.getAllBlocks(false).length);
       });
-      content.clearContent.connect(function () { workspace.clear(); });
+      content.clearContent.connect(clearWorkspace);
       content.getPythonCode.connect(function () { content.recvForRunCode(programCode()); });
       content.saveBlockly.connect(function () { content.recvSaveBlockly(workspaceXml()); });
       content.loadPieces.connect(function (json) { loadPieces(JSON.parse(json)); });

@@ -412,21 +412,52 @@ private slots:
             kvd += QString("%1.00,10.00,20.00,0.00,90.00,0.00,2000.00,100.00,None,On,None,,0,row %1\n").arg(i).toUtf8();
         const QString points = m_files.filePath("points.kvd");
         QVERIFY(writeFile(points, kvd));
+        // A chain inside a loop's statement, with blocks before and after the loop.
+        QString loop = "<xml><block type=\"Home\" x=\"10\" y=\"10\"><next><block type=\"controls_repeat_ext\">" +
+                       number("TIMES", "2") + "<statement name=\"DO\">";
+        for (int i = 0; i < 450; ++i)
+            loop += "<block type=\"Pause\">" + number("t", QString::number(i)) + "<next>";
+        loop += "<block type=\"Home\"/>";
+        for (int i = 0; i < 450; ++i)
+            loop += "</next></block>";
+        loop += "</statement><next><block type=\"Gripper\"><field name=\"Gripper\">On</field></block></next>"
+                "</block></next></block></xml>";
+        const QString looped = m_files.filePath("loop.blockly");
+        QVERIFY(writeFile(looped, loop.toUtf8()));
         QTest::newRow("chain of 2,600") << program << 2 * 2600 + 1;
+        QTest::newRow("chain in a loop") << looped << 1 + 2 + 2 * 450 + 1 + 1;
         QTest::newRow("300 points") << points << 300 * (8 + 2);
     }
     void longProgramsOpenWhole()
     {
         QFETCH(QString, file);
         QFETCH(int, blocks);
+        // A box would stop the load's end in its own event loop: record and close it.
+        QStringList problems;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&problems] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                problems << box->text();
+                box->close();
+            }
+        });
+        closer.start(50);
         chooseFile(file);
         tool(m_editor, "BtnOpen")->click();
         QVERIFY(m_editor->loading());
         QTRY_VERIFY_WITH_TIMEOUT(!m_editor->loading(), 120000);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
         QCOMPARE(blockCount(), blocks);
         // One stack, in the file's order.
         QCOMPARE(js("dravikWorkspace.getTopBlocks(false).length").toInt(), 1);
-        if (file.endsWith(".blockly")) {
+        if (file.endsWith("loop.blockly")) {
+            const QStringList lines = js("dravikProgram()").toString().split('\n', Qt::SkipEmptyParts);
+            QCOMPARE(lines.count(), 3 + 1 + 1 + 451 + 1);
+            QCOMPARE(lines[3], QString("api.home_simultaneous()"));
+            QCOMPARE(lines[5].trimmed(), QString("api.pause(0)"));
+            QCOMPARE(lines[455].trimmed(), QString("api.home_simultaneous()"));
+            QCOMPARE(lines[456], QString("api.gripper(True)"));
+        } else if (file.endsWith(".blockly")) {
             QCOMPARE(m_editor->m_blocklyFile, file);
             const QString program = js("(function () { try { return dravikProgram(); } catch (e) { return 'error: ' + e; } })()").toString();
             QVERIFY2(!program.startsWith("error"), qPrintable(program));
