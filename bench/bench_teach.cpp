@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <memory>
 #include <QTimer>
 #include <unistd.h>
 #include <time.h>
@@ -164,6 +165,54 @@ void BM_LoadRows(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LoadRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Peak resident memory since the last reset, in MB.
+double peakMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// A point file of about range(0) MB opened on the page: the time and the peak memory above
+// what the process held before.
+void BM_LoadMegabytes(benchmark::State& state)
+{
+    const QString path = g_dir->filePath(QStringLiteral("big%1.kvd").arg(state.range(0)));
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write("machine:Pelkorn,version:1.0\n");
+        for (int i = 0; file.size() < state.range(0) << 20; ++i)
+            file.write(QStringLiteral("%1.00,10.00,20.00,0.00,90.00,0.00,2000.00,100.00,Gripper,On,Slider,|%2|2000,0,row %3\n")
+                           .arg(i % 40).arg(i % 50).arg(i).toUtf8());
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto page = std::make_unique<WndTeach>();
+        resetPeak();
+        const double before = residentMb();
+        state.ResumeTiming();
+        page->LoadFile(path);
+        state.PauseTiming();
+        state.counters["peak_above_start_MB"] = peakMb() - before;
+        state.counters["rows"] = page->findChild<QTableWidgetEx*>("tableWidget")->rowCount();
+        page.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadMegabytes)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -2,9 +2,11 @@
 
 #include "pointfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -16,6 +18,13 @@ namespace {
 
 // Points whose trigger or accessory has no block in this import.
 int g_skippedKinds = 0;
+
+void warnBox(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, BlocklySpliter::tr("Error"), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
 
 QString escaped(const QString& text)
 {
@@ -84,6 +93,42 @@ void appendClosing(QString& xml, unsigned char closing)
 }
 
 } // namespace
+
+bool BlocklySpliter::importPointFile(const QString& path)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        warnBox(this, tr("Cannot read the point file %1.").arg(name));
+        return false;
+    }
+    if (pointfile::tooLarge(file.size())) {
+        warnBox(this, tr("The point file %1 has %2 bytes; at most %3 are opened.")
+                          .arg(name)
+                          .arg(file.size())
+                          .arg(pointfile::kMaxFileBytes));
+        return false;
+    }
+    // Counted before anything is built: the header line and one line per point.
+    qint64 lines = 0;
+    char chunk[64 * 1024];
+    for (qint64 n; (n = file.read(chunk, sizeof chunk)) > 0;)
+        lines += std::count(chunk, chunk + n, '\n');
+    file.close();
+    if (lines - 1 > kMaxImportPoints) {
+        warnBox(this, tr("The point file %1 has %2 points; at most %3 are opened as blocks.")
+                          .arg(name)
+                          .arg(lines - 1)
+                          .arg(kMaxImportPoints));
+        return false;
+    }
+    const QString xml = blocklyxmlFromKvdFine(path);
+    if (xml.isEmpty()) {
+        warnBox(this, tr("Cannot read the point file %1.").arg(name));
+        return false;
+    }
+    return loadWorkspace(xml);
+}
 
 QString BlocklySpliter::blocklyxmlFromKvdFine(QString path)
 {

@@ -1,6 +1,7 @@
 #include "blocklypage.h"
 
-#include <QDebug>
+#include "logger.h"
+
 #include <QFileInfo>
 #include <QUrl>
 
@@ -25,7 +26,7 @@ bool BlocklyPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
         return false;
     m_lastRefused = !isAllowedPage(url);
     if (m_lastRefused)
-        qDebug() << "Blockly page: navigation refused" << url.toString();
+        g_Logger.DebugLog("blockly page: navigation refused: %s", url.toString().toUtf8().constData());
     return !m_lastRefused;
 }
 
@@ -39,5 +40,5 @@ void BlocklyPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, 
                                            int lineNumber, const QString& sourceID)
 {
     Q_UNUSED(level)
-    qDebug().noquote() << "Blockly page:" << sourceID << lineNumber << message;
+    g_Logger.DebugLog("blockly page: %s:%d: %s", sourceID.toUtf8().constData(), lineNumber, message.toUtf8().constData());
 }

@@ -1,6 +1,8 @@
 #include "blocklyspliter.h"
 
+#include "blocklychannel.h"
 #include "blocklypage.h"
+#include "blocklypieces.h"
 #include "blocklyurlguard.h"
 #include "config.h"
 #include "filecodec.h"
@@ -11,14 +13,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDebug>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QTextCodec>
 #include <QToolButton>
 #include <QUrl>
@@ -26,7 +29,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-#include <QXmlStreamReader>
 
 #include <unistd.h>
 
@@ -74,26 +76,6 @@ QString decodeText(const QByteArray& bytes)
         return text;
     QTextCodec* legacy = fileCodec();
     return legacy ? legacy->toUnicode(bytes) : text;
-}
-
-// The reason text is not a workspace file, or empty when it is one.
-QString workspaceProblem(const QString& text)
-{
-    QXmlStreamReader xml(text);
-    bool root = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && !root) {
-            root = true;
-            if (xml.name() != QLatin1String("xml"))
-                return BlocklySpliter::tr("no <xml> element");
-        }
-    }
-    if (xml.hasError())
-        return xml.errorString();
-    if (!root)
-        return BlocklySpliter::tr("no <xml> element");
-    return QString();
 }
 
 void warn(QWidget* parent, const QString& text)
@@ -191,7 +173,7 @@ void BlocklySpliter::createView()
 
     m_channelOwner = std::make_unique<QWebChannel>();
     m_channel = m_channelOwner.get();
-    m_channel->registerObject(QStringLiteral("content"), this);
+    m_channel->registerObject(QStringLiteral("content"), new BlocklyChannel(this));
     m_page->setWebChannel(m_channel);
 
     ui->browseContainer->addWidget(m_webView);
@@ -236,27 +218,22 @@ void BlocklySpliter::showEvent(QShowEvent* event)
 void BlocklySpliter::onPageLoadStarted()
 {
     m_pageLoadState = PageLoadStarted;
-    if (m_page && m_page->webChannel())
-        qDebug() << "Loading started" << m_page->webChannel()->objectName();
-    else
-        qDebug() << "Loading started";
+    g_Logger.DebugLog("blockly page: loading started");
 }
 
 void BlocklySpliter::onPageLoadProgress(int percent)
 {
-    if (percent == 100 && m_pageLoadState == PageLoadFinished) {
-        qDebug() << "Loading finished";
+    if (percent == 100 && m_pageLoadState == PageLoadFinished)
         return;
-    }
     m_pageLoadState = PageLoadInProgress;
-    qDebug() << "Loading in progress: " << percent;
+    g_Logger.DebugLog("blockly page: loading %d%%", percent);
 }
 
 void BlocklySpliter::onPageLoadFinished(bool ok)
 {
     if (ok)
         m_pageLoadState = PageLoadFinished;
-    qDebug() << "Loading finished" << (ok ? "true" : "false");
+    g_Logger.DebugLog("blockly page: loading finished, %s", ok ? "true" : "false");
     if (!ok && m_page->lastNavigationRefused()) {
         // A refused navigation leaves the editor as it was.
         if (m_editorUp)
@@ -506,12 +483,7 @@ void BlocklySpliter::OnBtnOpen()
     if (path.lastIndexOf('.') >= 0 && suffix == "blockly") {
         openBlocklyFile(path);
     } else if (path.lastIndexOf('.') >= 0 && suffix == "kvd") {
-        const QString xml = blocklyxmlFromKvdFine(path);
-        if (xml.isEmpty()) {
-            warn(this, tr("Cannot read the point file %1.").arg(QDir::toNativeSeparators(path)));
-            return;
-        }
-        emit LoadBlocklyXml(xml);
+        importPointFile(path);
     }
 }
 
@@ -533,24 +505,71 @@ void BlocklySpliter::openBlocklyFile(const QString& path)
         warn(this, tr("%1 is empty.").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    const QString problem = workspaceProblem(text);
-    if (!problem.isEmpty()) {
-        warn(this, tr("%1 is not a Blockly file: %2").arg(QDir::toNativeSeparators(path), problem));
+    loadWorkspace(text, path);
+}
+
+bool BlocklySpliter::loadWorkspace(const QString& xml, const QString& file)
+{
+    const QString name = QDir::toNativeSeparators(file);
+    const blocklypieces::Pieces pieces = blocklypieces::split(xml);
+    if (!pieces.error.isEmpty()) {
+        warn(this, file.isEmpty() ? pieces.error : tr("%1 is not a Blockly file: %2").arg(name, pieces.error));
+        return false;
+    }
+    if (pieces.blocks > blocklypieces::kMaxBlocks) {
+        warn(this, tr("The program has %1 blocks; the editor opens at most %2. Nothing was opened.")
+                       .arg(pieces.blocks)
+                       .arg(blocklypieces::kMaxBlocks));
+        return false;
+    }
+    QJsonObject request;
+    request.insert(QStringLiteral("xml"), QJsonArray::fromStringList(pieces.xml));
+    request.insert(QStringLiteral("after"), QJsonArray::fromStringList(pieces.after));
+    request.insert(QStringLiteral("types"), QJsonArray::fromStringList(pieces.types));
+    request.insert(QStringLiteral("blocks"), pieces.blocks);
+    m_loading = true;
+    m_loadingFile = file;
+    if (!m_progress) {
+        m_progress = new QProgressDialog(this);
+        m_progress->setAttribute(Qt::WA_DeleteOnClose);
+        m_progress->setWindowModality(Qt::WindowModal);
+        m_progress->setCancelButton(nullptr);
+        m_progress->setAutoClose(false);
+        m_progress->setAutoReset(false);
+        m_progress->setMinimumDuration(1000);
+    }
+    m_progress->setLabelText(tr("Opening %1 blocks...").arg(pieces.blocks));
+    m_progress->setRange(0, pieces.xml.size());
+    m_progress->setValue(0);
+    emit loadPieces(QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)));
+    return true;
+}
+
+void BlocklySpliter::receiveLoadProgress(int done, int total)
+{
+    if (m_progress && m_loading) {
+        m_progress->setMaximum(total);
+        m_progress->setValue(done);
+    }
+}
+
+void BlocklySpliter::receiveLoadFinished(int blocks, QString error)
+{
+    Q_UNUSED(blocks)
+    m_loading = false;
+    if (m_progress)
+        m_progress->close();
+    const QString file = m_loadingFile;
+    m_loadingFile.clear();
+    if (!error.isEmpty()) {
+        warn(this, file.isEmpty() ? error
+                                  : tr("%1 is not a Blockly file: %2").arg(QDir::toNativeSeparators(file), error));
         return;
     }
-    // Blocks the editor does not know fail only in Blockly: try the file on a workspace of
-    // its own before the shown one or the save target changes.
-    const QByteArray literal = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    const QString check = "dravikCheckXml(" + QString::fromUtf8(literal.mid(1, literal.size() - 2)) + ")";
-    m_page->runJavaScript(check, [this, path, text](const QVariant& result) {
-        if (!result.isValid() || !result.toString().isEmpty()) {
-            warn(this, tr("%1 is not a Blockly file: %2").arg(QDir::toNativeSeparators(path), result.toString()));
-            return;
-        }
-        m_blocklyFile = path;
+    if (!file.isEmpty()) {
+        m_blocklyFile = file;
         showFileName();
-        emit LoadBlocklyXml(text);
-    });
+    }
 }
 
 void BlocklySpliter::OnBtnStepRun()

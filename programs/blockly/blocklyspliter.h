@@ -10,6 +10,7 @@ class BlocklyPage;
 class BlocklyUrlGuard;
 class QFile;
 class QMessageBox;
+class QProgressDialog;
 class QWebChannel;
 class QWebEngineView;
 class ScriptWnd;
@@ -37,6 +38,17 @@ public:
     // Only Stop is usable while a script runs.
     void setButtonStatus(bool running);
 
+    // Hands a workspace (XML) to the page whole, or refuses it with a message; a file
+    // becomes the save target once it has loaded. False when refused at once.
+    bool loadWorkspace(const QString& xml, const QString& file = QString());
+    // True while the page builds a workspace handed to it.
+    bool loading() const { return m_loading; }
+
+    // Opens a teach point file as blocks, or refuses it with a message naming its size when
+    // it is larger than the import takes (kMaxImportPoints, pointfile::kMaxFileBytes).
+    bool importPointFile(const QString& path);
+    static constexpr int kMaxImportPoints = 20000;
+
     // A teach point file as workspace XML; empty when it cannot be converted.
     QString blocklyxmlFromKvdFine(QString path);
     QString getNextXml(QFile& file);
@@ -60,7 +72,8 @@ signals:
     void clearContent();
     void getPythonCode();
     void saveBlockly();
-    void LoadBlocklyXml(QString xml);
+    // A workspace in pieces (JSON: xml, after, types, blocks), built by the page bit by bit.
+    void loadPieces(QString json);
     void sendJsText(QString text);
     // The workspace as the page holds it now was written to its file.
     void contentSaved();
@@ -79,6 +92,10 @@ public slots:
     void receJsLineCode(QString line);
     void receiveJsText(QString text);
     void receiveJsError(QString text);
+    // The page's progress while it loads a workspace in pieces: blocks done of total.
+    void receiveLoadProgress(int done, int total);
+    // The end of a load: the blocks on the workspace, or the reason it was not loaded.
+    void receiveLoadFinished(int blocks, QString error);
 
     void OnBtnNew();
     void OnBtnOpen();
@@ -122,4 +139,7 @@ private:
     // New's Save: the workspace is cleared once the save has succeeded.
     bool m_clearAfterSave = false;
     QPointer<QMessageBox> m_problemBox;
+    QPointer<QProgressDialog> m_progress;
+    bool m_loading = false;
+    QString m_loadingFile;
 };

@@ -10,12 +10,14 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include <chrono>
 #include <limits>
 
 C2PythonInterface C2PythonInterface::m_kC2PythonInterface;
 
 namespace {
-constexpr unsigned long kPollMs = 10;
+// A wait looks at the state again after this long even when nobody woke it.
+constexpr int kWaitRecheckMs = 50;
 constexpr float kMaxCallsPerMs = 10.0f;
 constexpr qint64 kQuietStartMs = 1000;
 } // namespace
@@ -83,12 +85,23 @@ void C2PythonInterface::noteExportError(const QString& reason)
         m_exportError = reason;
 }
 
+void C2PythonInterface::wake()
+{
+    // Taking the lock orders the change before a waiter's check or after its wait began.
+    { std::lock_guard<std::mutex> lock(m_waitMutex); }
+    m_waitCondition.notify_all();
+}
+
 void C2PythonInterface::waitWhile(const std::function<bool()>& condition)
 {
-    while (condition()) {
-        QCoreApplication::processEvents();
-        QThread::msleep(kPollMs);
-    }
+    std::unique_lock<std::mutex> lock(m_waitMutex);
+    while (condition())
+        m_waitCondition.wait_for(lock, std::chrono::milliseconds(kWaitRecheckMs));
+}
+
+void C2PythonInterface::waitForReply()
+{
+    waitWhile([this] { return m_callState.load() == CallAwaitingOk; });
 }
 
 bool C2PythonInterface::SendCommand(const char* text)
@@ -130,6 +143,7 @@ void C2PythonInterface::fail(FailReason reason, const QString& reply)
         m_errorReply = reply.trimmed();
     }
     m_callState = CallFailed;
+    wake();
 }
 
 QString C2PythonInterface::errorReply() const
@@ -140,7 +154,7 @@ QString C2PythonInterface::errorReply() const
 
 void C2PythonInterface::Log(const char* text)
 {
-    if (text && IncCallTime())
+    if (text)
         emit sigLogInfo(QString::fromUtf8(text));
 }
 
@@ -210,7 +224,9 @@ void C2PythonInterface::OnSerialMessage(int kind, QString text)
             return;
         }
         // "ok": keep a CallFailed that came in between.
-        if (m_callState.compare_exchange_strong(state, outcome.state))
+        if (m_callState.compare_exchange_strong(state, outcome.state)) {
+            wake();
             return;
+        }
     }
 }

@@ -8,8 +8,10 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class LastingWait;
 class QSaveFile;
@@ -47,7 +49,7 @@ public:
     // The error reply that failed the run. Any thread.
     QString errorReply() const;
 
-    // Passes a log text (UTF-8) on, subject to the rate limit.
+    // Passes a log text (UTF-8) on: every text, in order; the rate limit is for commands.
     void Log(const char* text);
     // Counts one call; false when the run's average exceeds 10 calls per millisecond.
     bool IncCallTime();
@@ -65,6 +67,12 @@ public:
     QString exportError() const { return m_exportError; }
     // The time source of the rate limit; null puts the system clock back.
     void setClock(Clock clock);
+
+    // Wakes the script thread's waits after m_callState or m_pause changed. A change made
+    // without it is still seen, within kWaitRecheckMs.
+    void wake();
+    // Blocks until no command waits for its reply (or the run failed). Script thread.
+    void waitForReply();
 
     QDateTime m_initTime;
     int m_callCount = 0;
@@ -89,6 +97,9 @@ public slots:
 private:
     QDateTime now() const;
     void waitWhile(const std::function<bool()>& condition);
+
+    std::mutex m_waitMutex;
+    std::condition_variable m_waitCondition;
     void noteExportError(const QString& reason);
 
     Clock m_clock;

@@ -128,10 +128,7 @@ void QScriptThread::runScript()
     state->ReleasePythonEnv();
 
     if (!programName.isEmpty()) {
-        while (bridge->m_callState.load() == CallAwaitingOk) {
-            QThread::msleep(100);
-            QCoreApplication::processEvents();
-        }
+        bridge->waitForReply();
         QByteArray reply;
         g_QSerial.blockSendCommand("O121", reply);
         bridge->m_callState = CallReady;
@@ -145,10 +142,7 @@ void QScriptThread::runScript()
         else
             emit sigScriptResult(tr("save GCode complete!"));
     }
-    while (bridge->m_callState.load() == CallAwaitingOk) {
-        QThread::msleep(500);
-        QCoreApplication::processEvents();
-    }
+    bridge->waitForReply();
     bridge->m_callState = CallFinalPoll;
     bridge->SendGCode(g_Config.m_gcodeQuery);
 }

@@ -128,6 +128,7 @@ void ScriptWnd::stopEvent()
     C2PythonInterface* bridge = C2PythonInterface::Instance();
     bridge->fail(C2PythonInterface::FailStopped);
     bridge->m_pause = false;
+    bridge->wake();
 }
 
 void ScriptWnd::pasueEvent()

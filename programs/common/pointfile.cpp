@@ -178,19 +178,41 @@ bool fitsCellText(const QString& text)
 
 bool LineReader::next(QByteArray& line)
 {
-    while (!m_device->atEnd()) {
-        line = m_device->readLine(kMaxLineBytes + 2);
-        if (line.isEmpty())
+    // Read in chunks into the caller's buffer, which keeps its room from line to line: no
+    // line costs more memory than it holds, and a too-long one is dropped as it streams by.
+    char chunk[16 * 1024];
+    for (;;) {
+        line.resize(0);
+        bool any = false;
+        bool tooLong = false;
+        bool ended = false;
+        for (;;) {
+            const qint64 n = m_device->readLine(chunk, qint64(sizeof chunk));
+            if (n <= 0)
+                break;
+            any = true;
+            ended = chunk[n - 1] == '\n';
+            if (!tooLong) {
+                if (line.size() + n - (ended ? 1 : 0) > kMaxLineBytes) {
+                    tooLong = true;
+                    line.resize(0);
+                } else {
+                    line.append(chunk, int(n));
+                }
+            }
+            if (ended)
+                break;
+        }
+        if (!any)
             return false;
-        if (line.endsWith('\n') || line.size() <= kMaxLineBytes)
+        if (!tooLong)
             return true;
-        // Too long: drop the rest of it.
-        QByteArray rest;
-        do {
-            rest = m_device->readLine(64 * 1024);
-        } while (!rest.isEmpty() && !rest.endsWith('\n'));
     }
-    return false;
+}
+
+bool tooLarge(qint64 bytes)
+{
+    return bytes > kMaxFileBytes;
 }
 
 } // namespace pointfile

@@ -20,6 +20,10 @@ namespace pointfile {
 
 // Lines longer than this are skipped when reading.
 constexpr int kMaxLineBytes = 1 << 20;
+// Files larger than this are refused before they are read (about 200,000 points).
+constexpr qint64 kMaxFileBytes = qint64(16) << 20;
+// Whether a file of this size is refused.
+bool tooLarge(qint64 bytes);
 // Translation context of the words the file holds.
 constexpr const char* kContext = "WndTeach";
 
@@ -72,7 +76,8 @@ QString withSuffix(const QString& path);
 // characters GBK can hold.
 bool fitsCellText(const QString& text);
 
-// Reads lines of at most kMaxLineBytes; longer lines are skipped whole.
+// Reads lines of at most kMaxLineBytes; longer lines are skipped whole. Streams: memory
+// stays at the longest line read.
 class LineReader
 {
 public:

@@ -333,6 +333,13 @@ bool WndTeach::LoadFile(QString path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    if (pointfile::tooLarge(file.size())) {
+        information(tr("The point file %1 has %2 bytes; at most %3 are opened.")
+                        .arg(QDir::toNativeSeparators(path))
+                        .arg(file.size())
+                        .arg(pointfile::kMaxFileBytes));
+        return false;
+    }
     // The headers are checked before the table is touched: a file that fails keeps it.
     if (!checkHeaders(file, arm->m_name) || !file.seek(0))
         return false;

@@ -188,6 +188,10 @@
 <context>
     <name>WndTeach</name>
     <message>
+        <source>The point file %1 has %2 bytes; at most %3 are opened.</source>
+        <translation>点文件 %1 有 %2 字节；最多打开 %3 字节。</translation>
+    </message>
+    <message>
         <source>Form</source>
         <translation>Form</translation>
     </message>
@@ -943,6 +947,26 @@ down</source>
 </context>
 <context>
     <name>BlocklySpliter</name>
+    <message>
+        <source>The point file %1 has %2 bytes; at most %3 are opened.</source>
+        <translation>点文件 %1 有 %2 字节；最多打开 %3 字节。</translation>
+    </message>
+    <message>
+        <source>The point file %1 has %2 points; at most %3 are opened as blocks.</source>
+        <translation>点文件 %1 有 %2 个点；最多可打开为 %3 个点的积木。</translation>
+    </message>
+    <message>
+        <source>blocks nested deeper than %1</source>
+        <translation>积木嵌套超过 %1 层</translation>
+    </message>
+    <message>
+        <source>The program has %1 blocks; the editor opens at most %2. Nothing was opened.</source>
+        <translation>该程序有 %1 个积木；编辑器最多打开 %2 个。未打开任何内容。</translation>
+    </message>
+    <message>
+        <source>Opening %1 blocks...</source>
+        <translation>正在打开 %1 个积木……</translation>
+    </message>
     <message>
         <source>no &lt;xml&gt; element</source>
         <translation>没有 &lt;xml&gt; 元素</translation>

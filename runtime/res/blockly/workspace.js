@@ -190,8 +190,26 @@
     };
   }
 
+  // As the generator's workspaceToCode, but a stack's blocks one after the other instead of
+  // each nesting the next one's code: a long chain would exhaust the JavaScript stack.
   function programCode() {
-    return python.pythonGenerator.workspaceToCode(workspace);
+    const G = python.pythonGenerator;
+    G.init(workspace);
+    const code = [];
+    workspace.getTopBlocks(true).forEach(function (top) {
+      let stack = '';
+      for (let block = top; block; block = block.getNextBlock()) {
+        let line = G.blockToCode(block, true);
+        if (Array.isArray(line)) line = line[0];
+        if (line && block.outputConnection) line = G.scrubNakedValue(line);
+        stack += line || '';
+      }
+      if (stack) code.push(stack);
+    });
+    let text = G.finish(code.join('\n'));
+    text = text.replace(/^\s+\n/, '');
+    text = text.replace(/\n\s+$/, '\n');
+    return text.replace(/[ \t]+\n/g, '\n');
   }
 
   // The code of one block alone (with its inner statements, without the blocks after it).
@@ -230,33 +248,138 @@
     if (content) content.receiveJsError(text);
   }
 
-  // Parsed before anything is cleared; a file that does not load puts the old blocks back.
-  function loadXml(text) {
-    let dom;
+  // As workspace.clear(), but a long chain is taken apart from its end first: disposing its
+  // first block would walk the whole chain recursively and exhaust the JavaScript stack.
+  function clearWorkspace() {
+    const blocks = workspace.getAllBlocks(true);
+    Blockly.Events.disable();
     try {
-      dom = Blockly.utils.xml.textToDom(text);
+      for (let i = blocks.length - 1; i >= 0; --i) {
+        const block = blocks[i];
+        if (!block.isDisposed() && !block.isShadow()) block.dispose(false);
+      }
+    } finally {
+      Blockly.Events.enable();
+    }
+    workspace.clear();
+  }
+
+  // Counts the loads: a newer one ends an older one that is still building.
+  let loadRun = 0;
+
+  // A workspace handed over in pieces by the program: pieces[0] holds the top blocks, every
+  // later piece one block whose chain goes on after the block with the id after[i]. Built a
+  // few pieces per turn with events, resizes and rendering held back, so the page stays
+  // live; the program hears the progress and the end (blocks on the workspace, or the
+  // reason it was not loaded: then the old blocks are back).
+  function loadPieces(request) {
+    const run = ++loadRun;
+    const missing = request.types.filter(function (t) { return !Blockly.Blocks[t]; });
+    if (missing.length) {
+      finishLoad(-1, L.badFile + missing.join(', '));
+      return;
+    }
+    let previous = null;
+    try {
+      previous = Blockly.serialization.workspaces.save(workspace);
     } catch (e) {
-      report(L.badFile + e.message);
-      return;
+      previous = null;
     }
-    if (!dom || dom.nodeName.toLowerCase() !== 'xml') {
-      report(L.badFile);
-      return;
+    const total = request.xml.length;
+    let next = 0;
+    // Pieces stand alone while they are built (each renders by itself); they are joined in one
+    // go at the end, so the long chain is rendered once.
+    const pending = [];
+    function join() {
+      Blockly.Events.disable();
+      try {
+        for (let i = 0; i < pending.length; ++i) {
+          const parent = workspace.getBlockById(pending[i][0]);
+          if (!parent || !parent.nextConnection) throw new Error('no block ' + pending[i][0]);
+          parent.nextConnection.connect(pending[i][1].previousConnection);
+        }
+      } finally {
+        Blockly.Events.enable();
+      }
+      Blockly.renderManagement.triggerQueuedRenders();
     }
-    const previous = Blockly.Xml.workspaceToDom(workspace);
+    workspace.setResizesEnabled(false);
     try {
-      quietly(function () {
+      clearWorkspace();
+    } catch (e) {
+      workspace.setResizesEnabled(true);
+      finishLoad(-1, L.badFile + String((e && e.message) || e));
+      return;
+    }
+    function fail(message) {
+      Blockly.Events.disable();
+      try {
+        clearWorkspace();
+        if (previous) Blockly.serialization.workspaces.load(previous, workspace);
+      } catch (e) {
         workspace.clear();
-        Blockly.Xml.domToWorkspace(dom, workspace);
-      });
+      } finally {
+        Blockly.Events.enable();
+      }
+      workspace.setResizesEnabled(true);
+      finishLoad(-1, L.badFile + message);
+    }
+    function step() {
+      if (run !== loadRun) return;
+      const started = performance.now();
+      let error = null;
+      Blockly.Events.disable();
+      try {
+        while (next < total && performance.now() - started < 40) {
+          const dom = Blockly.utils.xml.textToDom(request.xml[next]);
+          const after = request.after[next];
+          if (!after) {
+            Blockly.Xml.domToWorkspace(dom, workspace);
+            // domToWorkspace turns resizes back on: every later piece would measure them all.
+            workspace.setResizesEnabled(false);
+          } else {
+            const element = dom.firstElementChild;
+            if (!element) throw new Error('no block after ' + after);
+            const block = Blockly.Xml.domToBlock(element, workspace);
+            if (!block.previousConnection) throw new Error('block ' + block.id + ' cannot follow ' + after);
+            pending.push([after, block]);
+          }
+          ++next;
+        }
+      } catch (e) {
+        error = String((e && e.message) || e);
+      } finally {
+        Blockly.Events.enable();
+      }
+      if (error !== null) {
+        fail(error);
+        return;
+      }
+      if (next < total) {
+        if (content) content.receiveLoadProgress(next, total);
+        setTimeout(step, 0);
+        return;
+      }
+      try {
+        join();
+      } catch (e) {
+        fail(String((e && e.message) || e));
+        return;
+      }
+      workspace.setResizesEnabled(true);
+      const count = workspace.getAllBlocks(false).length;
+      if (count !== request.blocks) {
+        fail(count + ' / ' + request.blocks);
+        return;
+      }
       changed = false;
-    } catch (e) {
-      quietly(function () {
-        workspace.clear();
-        Blockly.Xml.domToWorkspace(previous, workspace);
-      });
-      report(L.badFile + e.message);
+      finishLoad(count, '');
     }
+    step();
+  }
+
+  function finishLoad(count, error) {
+    if (content) content.receiveLoadFinished(count, error);
   }
 
   function selectedBlock() {
@@ -287,13 +410,13 @@
       content = channel.objects.content;
       content.getBlocklyCount.connect(function () { content.recvNewCheck(placedBlocks(), changed); });
       content.clearContent.connect(function () {
-        quietly(function () { workspace.clear(); });
+        quietly(clearWorkspace);
         changed = false;
       });
       content.contentSaved.connect(function () { changed = false; });
       content.getPythonCode.connect(function () { content.recvForRunCode(programCode()); });
       content.saveBlockly.connect(function () { content.recvSaveBlockly(workspaceXml()); });
-      content.LoadBlocklyXml.connect(loadXml);
+      content.loadPieces.connect(function (json) { loadPieces(JSON.parse(json)); });
       workspace.addChangeListener(onChange);
       window.dravikChannelUp = true;
     });
@@ -320,23 +443,6 @@
   window.dravikStatus = function () {
     if (workspace && window.dravikMissing.length === 0) return '';
     return window.dravikMissing.length ? window.dravikMissing.join('\n') : 'workspace.js';
-  };
-
-  // Empty when the text loads as a workspace, else the reason; the shown one is untouched.
-  window.dravikCheckXml = function (text) {
-    try {
-      const dom = Blockly.utils.xml.textToDom(text);
-      if (dom.nodeName.toLowerCase() !== 'xml') return 'no <xml> element';
-      const scratch = new Blockly.Workspace();
-      try {
-        Blockly.Xml.domToWorkspace(dom, scratch);
-      } finally {
-        scratch.dispose();
-      }
-      return '';
-    } catch (e) {
-      return String((e && e.message) || e);
-    }
   };
 
   // For the program's own checks: the generated program and the step line of a block.

@@ -57,14 +57,13 @@ private slots:
         // The same millisecond as Init: an infinite rate, refused and counted.
         for (int i = 0; i < 5; ++i)
             QVERIFY(!m_bridge->IncCallTime());
-        m_bridge->Log("dropped");
-        QCOMPARE(m_bridge->m_callCount, 6);
+        QCOMPARE(m_bridge->m_callCount, 5);
         QCOMPARE(log.count(), warnings);
-        // 7 calls in 1 ms are under the limit; 21 in 2 ms are over it.
+        // 6 calls in 1 ms are under the limit; 21 in 2 ms are over it.
         m_now = m_now.addMSecs(1);
         QVERIFY(m_bridge->IncCallTime());
         m_now = m_now.addMSecs(1);
-        for (int i = 0; i < 13; ++i)
+        for (int i = 0; i < 14; ++i)
             m_bridge->IncCallTime();
         QVERIFY(!m_bridge->IncCallTime());
         QCOMPARE(log.count(), warnings);
@@ -102,10 +101,15 @@ private slots:
         QCOMPARE(lines.size(), 1001);
         QCOMPARE(lines.first(), QByteArray("G1 X0"));
         QCOMPARE(lines[999], QByteArray("G1 X999"));
-        // Log is still limited.
-        m_bridge->Log("too soon");
+        // Texts are never limited: over the command limit, every one arrives, in order.
+        QVERIFY(!m_bridge->IncCallTime());
         QCOMPARE(log.count(), 1);
-        QVERIFY(log.first().first().toString().contains("too fast"));
+        for (int i = 0; i < 300; ++i)
+            m_bridge->Log(QByteArray::number(i).constData());
+        QCOMPARE(m_bridge->m_callCount, 1);
+        QCOMPARE(log.count(), 301);
+        for (int i = 0; i < 300; ++i)
+            QCOMPARE(log[i + 1].first().toString(), QString::number(i));
     }
 
     // On a full disk the export fails with the system's reason, the old file stays as it

@@ -76,6 +76,17 @@ QToolButton* tool(QWidget* editor, const char* name)
     return editor->findChild<QToolButton*>(name);
 }
 
+// What the program wrote to the debug output while the page came up.
+QStringList g_startMessages;
+QtMessageHandler g_previousHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    g_startMessages << text;
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
 const QString kPreamble = "from pelkorn import *\nfrom time import sleep\napi=Pelkorn()\n";
 
 } // namespace
@@ -173,6 +184,7 @@ private slots:
         QVERIFY(m_files.isValid());
         g_Config.m_blocklyEnable = true;
         g_Config.m_language = qEnvironmentVariable("DRAVIK_SHOTS_LANG", "English");
+        g_previousHandler = qInstallMessageHandler(recordMessage);
         m_panel = new XmlPanel();
         m_window = new BlocklyWindow();
         m_window->AddXmlControl(m_panel);
@@ -182,6 +194,7 @@ private slots:
         m_window->show();
         QTRY_VERIFY_WITH_TIMEOUT(m_editor->editorReady(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(js("window.dravikChannelUp === true").toBool(), 10000);
+        qInstallMessageHandler(g_previousHandler);
     }
     void cleanupTestCase()
     {
@@ -192,6 +205,16 @@ private slots:
     {
         QFile::remove(ScriptWnd::runFilePath());
         place("<xml></xml>");
+    }
+
+    // Opening the page writes neither the channel's complaints about published properties
+    // nor load traces (the debug flag is off).
+    void pageOpensQuietly()
+    {
+        for (const QString& text : g_startMessages) {
+            QVERIFY2(!text.contains("notify signal"), qPrintable(text));
+            QVERIFY2(!text.contains("Loading") && !text.contains("blockly page"), qPrintable(text));
+        }
     }
 
     void pageIsUpAndNotReloaded()
@@ -418,6 +441,128 @@ private slots:
         QVERIFY2(shown.contains(message), qPrintable(shown));
         QCOMPARE(js("dravikXml()").toString(), before);
         QCOMPARE(m_editor->m_blocklyFile, QString("/keep/this.blockly"));
+    }
+
+    // Long chains (each block nested in the previous one's <next>) and point files open with
+    // every block; the page's own parser alone kept only the first few hundred.
+    void longProgramsOpenWhole_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("blocks");
+        QString chain = "<xml>";
+        for (int i = 0; i < 2600; ++i)
+            chain += "<block type=\"Pause\">" + number("t", QString::number(i)) + "<next>";
+        chain += "<block type=\"Home\"/>";
+        for (int i = 0; i < 2600; ++i)
+            chain += "</next></block>";
+        chain += "</xml>";
+        const QString program = m_files.filePath("chain.blockly");
+        QVERIFY(writeFile(program, chain.toUtf8()));
+        QByteArray kvd = "machine:Pelkorn,version:1.0\n";
+        for (int i = 0; i < 300; ++i)
+            kvd += QString("%1.00,10.00,20.00,0.00,90.00,0.00,2000.00,100.00,None,On,None,,0,row %1\n").arg(i).toUtf8();
+        const QString points = m_files.filePath("points.kvd");
+        QVERIFY(writeFile(points, kvd));
+        // A chain inside a loop's statement, with blocks before and after the loop.
+        QString loop = "<xml><block type=\"Home\" x=\"10\" y=\"10\"><next><block type=\"controls_repeat_ext\">" +
+                       number("TIMES", "2") + "<statement name=\"DO\">";
+        for (int i = 0; i < 450; ++i)
+            loop += "<block type=\"Pause\">" + number("t", QString::number(i)) + "<next>";
+        loop += "<block type=\"Home\"/>";
+        for (int i = 0; i < 450; ++i)
+            loop += "</next></block>";
+        loop += "</statement><next><block type=\"Gripper\"><field name=\"Gripper\">On</field></block></next>"
+                "</block></next></block></xml>";
+        const QString looped = m_files.filePath("loop.blockly");
+        QVERIFY(writeFile(looped, loop.toUtf8()));
+        QTest::newRow("chain of 2,600") << program << 2 * 2600 + 1;
+        QTest::newRow("chain in a loop") << looped << 1 + 2 + 2 * 450 + 1 + 1;
+        QTest::newRow("300 points") << points << 300 * (8 + 2);
+    }
+    void longProgramsOpenWhole()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, blocks);
+        // A box would stop the load's end in its own event loop: record and close it.
+        QStringList problems;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&problems] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                problems << box->text();
+                box->close();
+            }
+        });
+        closer.start(50);
+        chooseFile(file);
+        tool(m_editor, "BtnOpen")->click();
+        QVERIFY(m_editor->loading());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_editor->loading(), 120000);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QCOMPARE(blockCount(), blocks);
+        // One stack, in the file's order.
+        QCOMPARE(js("dravikWorkspace.getTopBlocks(false).length").toInt(), 1);
+        if (file.endsWith("loop.blockly")) {
+            const QStringList lines = js("dravikProgram()").toString().split('\n', Qt::SkipEmptyParts);
+            QCOMPARE(lines.count(), 3 + 1 + 1 + 451 + 1);
+            QCOMPARE(lines[3], QString("api.home_simultaneous()"));
+            QCOMPARE(lines[5].trimmed(), QString("api.pause(0)"));
+            QCOMPARE(lines[455].trimmed(), QString("api.home_simultaneous()"));
+            QCOMPARE(lines[456], QString("api.gripper(True)"));
+        } else if (file.endsWith(".blockly")) {
+            QCOMPARE(m_editor->m_blocklyFile, file);
+            const QString program = js("(function () { try { return dravikProgram(); } catch (e) { return 'error: ' + e; } })()").toString();
+            QVERIFY2(!program.startsWith("error"), qPrintable(program));
+            const QStringList lines = program.split('\n', Qt::SkipEmptyParts);
+            QCOMPARE(lines.count("api.pause(0)"), 1);
+            QCOMPARE(lines.value(lines.size() - 2), QString("api.pause(2599)"));
+            QCOMPARE(lines.last(), QString("api.home_simultaneous()"));
+            // Saved whole, too.
+            const QString saved = js("(function () { try { return dravikXml(); } catch (e) { return 'error: ' + e; } })()").toString();
+            QVERIFY2(!saved.startsWith("error"), qPrintable(saved.left(200)));
+            QCOMPARE(saved.count("<block "), 2601);
+        }
+    }
+
+    // What the page cannot hold whole is refused with its size, and the workspace stays.
+    void tooLargeIsRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QByteArray kvd = "machine:Pelkorn,version:1.0\n";
+        const QByteArray row = "1.00,10.00,20.00,0.00,90.00,0.00,2000.00,100.00,None,On,None,,0,\n";
+        for (int i = 0; i <= BlocklySpliter::kMaxImportPoints; ++i)
+            kvd += row;
+        const QString points = m_files.filePath("many.kvd");
+        QVERIFY(writeFile(points, kvd));
+        const QString huge = m_files.filePath("huge.kvd");
+        QVERIFY(writeFile(huge, "machine:Pelkorn,version:1.0\n"));
+        QFile sparse(huge);
+        QVERIFY(sparse.open(QIODevice::ReadWrite) && sparse.resize(17 << 20));
+        sparse.close();
+        QString flat = "<xml>";
+        for (int i = 0; i <= 250000; ++i)
+            flat += "<block type=\"Home\"/>";
+        flat += "</xml>";
+        const QString program = m_files.filePath("flat.blockly");
+        QVERIFY(writeFile(program, flat.toUtf8()));
+        QTest::newRow("points") << points << QString("has %1 points").arg(BlocklySpliter::kMaxImportPoints + 1);
+        QTest::newRow("bytes") << huge << QString("has %1 bytes").arg(17 << 20);
+        QTest::newRow("blocks") << program << QString("has 250001 blocks");
+    }
+    void tooLargeIsRefused()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        place(smallProgram());
+        const QString before = js("dravikXml()").toString();
+        QString shown;
+        chooseFile(file);
+        answer(QMessageBox::Ok, &shown);
+        tool(m_editor, "BtnOpen")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 20000);
+        QVERIFY2(shown.contains(message), qPrintable(shown));
+        QVERIFY(!m_editor->loading());
+        QCOMPARE(js("dravikXml()").toString(), before);
     }
 
     void saveFailureIsReported()

@@ -143,7 +143,7 @@ private slots:
         const QString path = m_dir.filePath("points.kvd");
         QVERIFY(writeFile(path, file));
         BlocklySpliter* editor = m_window->m_blocklyEditor;
-        emit editor->LoadBlocklyXml(editor->blocklyxmlFromKvdFine(path));
+        QVERIFY(editor->loadWorkspace(editor->blocklyxmlFromKvdFine(path)));
         QTRY_COMPARE(js("dravikWorkspace.getAllBlocks(false).filter(b => !b.isShadow()).length").toInt(), 5);
         const int mark = m_sim->received().size();
         QSignalSpy status(m_window->m_scriptWnd, &ScriptWnd::pythonScriptRunStatus);

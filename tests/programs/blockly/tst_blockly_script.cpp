@@ -260,6 +260,27 @@ private slots:
         }
     }
 
+    // print() of a script through the package: every line reaches the log, in order, and a
+    // later command is still sent.
+    void everyPrintReachesTheLog()
+    {
+        QSignalSpy log(C2PythonInterface::Instance(), &C2PythonInterface::sigLogInfo);
+        const QString script = writeScript("from pelkorn import *\napi=Pelkorn()\n"
+                                           "for i in range(300):\n    print('line', i)\n"
+                                           "cb.Log('after')\ncb.sendMessage('G4 P0')\n");
+        m_thread->Open(script, QString());
+        QTRY_VERIFY_WITH_TIMEOUT(runDone(), 30000);
+        QTRY_COMPARE(m_sim->received(), QStringList({"G4 P0", "?"}));
+        QStringList expected;
+        for (int i = 0; i < 300; ++i)
+            expected << QString("line %1").arg(i);
+        expected << "after";
+        QStringList got;
+        for (const QList<QVariant>& args : log)
+            got << args.first().toString().trimmed();
+        QCOMPARE(got, expected);
+    }
+
     // A loop without commands ends on STOP's interrupt.
     void stopEndsALoopWithoutCommands()
     {

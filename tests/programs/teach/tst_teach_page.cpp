@@ -412,7 +412,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("1,2,3,4,5,6,700,800,None,,None,||,0,first\n");
             const QByteArray chunk(1 << 20, ',');
-            for (int i = 0; i < 50; ++i)
+            for (int i = 0; i < 10; ++i) // over the line limit, under the file limit
                 f.write(chunk);
             f.write("\n1,2,3,4,5,6,700,800,None,,None,||,0,last");
         }
@@ -420,6 +420,26 @@ private slots:
         QVERIFY(page.LoadFile(path));
         QCOMPARE(table(page)->rowCount(), 2);
         QCOMPARE(table(page)->item(1, 12)->text(), QString("last"));
+    }
+
+    // A file over the size limit is refused before it is read; the table stays as it was.
+    void tooLargeFileIsRefused()
+    {
+        const QString path = m_dir.filePath("sparse.kvd");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("machine:Pelkorn,version:1.0\n");
+            QVERIFY(f.resize(pointfile::kMaxFileBytes + 1));
+        }
+        WndTeach page;
+        QVERIFY(page.LoadFile(tempFile("1,2,3,4,5,6,700,800,None,,None,||,0,\n")));
+        teach::BoxCloser boxes;
+        QVERIFY(!page.LoadFile(path));
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().first().contains(QString("has %1 bytes").arg(pointfile::kMaxFileBytes + 1)),
+                 qPrintable(boxes.texts().first()));
+        QCOMPARE(table(page)->rowCount(), 1);
     }
 
     // Save reports a failure naming the file; the old file stays as it was.

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A saved workspace (Blockly XML) cut into pieces that the page's XML parser reads whole.
+// That parser gives up silently past a nesting depth of a few thousand elements, and a chain
+// nests every block in the previous one's <next>. Piece 0 is an <xml> document with the top
+// blocks and everything else of the file; each later piece is an <xml> document with one
+// block whose chain continues the block named by its `after` id (its <next> was cut off).
+// Blocks without an id get one. No widgets; reentrant.
+namespace blocklypieces {
+
+// Chained blocks per piece before a <next> is cut off.
+constexpr int kChainPerPiece = 100;
+// The deepest nesting a piece may keep; the page's parser gives up past a few thousand.
+constexpr int kMaxPieceDepth = 1500;
+// The most blocks (shadows included) the page is handed in one workspace.
+constexpr int kMaxBlocks = 250000;
+
+struct Pieces {
+    QStringList xml;
+    QStringList after;  // "" for piece 0
+    QStringList types;  // every block type, once
+    int blocks = 0;     // <block> and <shadow> elements
+    QString error;      // why the text is not a workspace; empty when it is one
+};
+
+Pieces split(const QString& text, int chainPerPiece = kChainPerPiece);
+
+} // namespace blocklypieces
