@@ -10,9 +10,11 @@ BlocklyChannel::BlocklyChannel(BlocklySpliter* editor) : QObject(editor), m_edit
     connect(editor, &BlocklySpliter::saveBlockly, this, &BlocklyChannel::saveBlockly);
     connect(editor, &BlocklySpliter::loadPieces, this, &BlocklyChannel::loadPieces);
     connect(editor, &BlocklySpliter::sendJsText, this, &BlocklyChannel::sendJsText);
+    connect(editor, &BlocklySpliter::contentSaved, this, &BlocklyChannel::contentSaved);
 }
 
 void BlocklyChannel::recvBlocklyCount(int count) { m_editor->recvBlocklyCount(count); }
+void BlocklyChannel::recvNewCheck(int count, bool changed) { m_editor->recvNewCheck(count, changed); }
 void BlocklyChannel::recvForRunCode(QString code) { m_editor->recvForRunCode(code); }
 void BlocklyChannel::recvSaveBlockly(QString xml) { m_editor->recvSaveBlockly(xml); }
 void BlocklyChannel::recvUpdateCode(QString code) { m_editor->recvUpdateCode(code); }

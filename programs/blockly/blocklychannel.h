@@ -21,9 +21,11 @@ signals:
     void saveBlockly();
     void loadPieces(QString json);
     void sendJsText(QString text);
+    void contentSaved();
 
 public slots:
     void recvBlocklyCount(int count);
+    void recvNewCheck(int count, bool changed);
     void recvForRunCode(QString code);
     void recvSaveBlockly(QString xml);
     void recvUpdateCode(QString code);
