@@ -44,6 +44,8 @@ constexpr int kColAccessoryValue = 11;
 constexpr int kColNote = 12;
 // The rows of an opened file that get their cell widgets at once, the rest when shown.
 constexpr int kWidgetRowsOnOpen = 100;
+// At most about this many rows keep their cell widgets (each row's cost some 30 KB).
+constexpr int kMaxWidgetRows = 1000;
 
 // The style sheet gives the box's text a minimum width, which Qt then sizes the box by
 // instead of the text: make the minimum the text's own width.
@@ -273,6 +275,7 @@ void WndTeach::buildRowWidgets(int row)
     connect(accessory, &QComboBoxEx::sigIndexChanged, this, &WndTeach::OnComboBoxExSlider);
     buildAccessoryValueWidget(row);
     buildValueWidget(row);
+    ++m_widgetRows;
 }
 
 void WndTeach::buildShownRows()
@@ -282,15 +285,40 @@ void WndTeach::buildShownRows()
     if (rows == 0)
         return;
     const int first = table->rowAt(0);
+    int last = first - 1;
     if (first >= 0) {
-        int last = table->rowAt(table->viewport()->height() - 1);
+        last = table->rowAt(table->viewport()->height() - 1);
         if (last < 0)
             last = rows - 1;
-        for (int row = first; row <= last && row < first + 200; ++row)
+        last = qMin(last, first + 199);
+        for (int row = first; row <= last; ++row)
             buildRowWidgets(row);
     }
-    if (table->currentRow() >= 0)
-        buildRowWidgets(table->currentRow());
+    const int current = table->currentRow();
+    if (current >= 0)
+        buildRowWidgets(current);
+    if (m_widgetRows <= kMaxWidgetRows)
+        return;
+
+    // The items hold the values: a row out of view loses nothing with its widgets, unless
+    // one of them has the focus.
+    const QWidget* focus = QApplication::focusWidget();
+    m_widgetRows = 0;
+    for (int row = 0; row < rows; ++row) {
+        if (!table->cellWidget(row, kColAccessory))
+            continue;
+        bool keep = (row >= first && row <= last) || row == current;
+        for (int column = kColTrigger; !keep && column <= kColAccessoryValue; ++column) {
+            QWidget* widget = table->cellWidget(row, column);
+            keep = widget && focus && (widget == focus || widget->isAncestorOf(focus));
+        }
+        if (keep) {
+            ++m_widgetRows;
+            continue;
+        }
+        for (int column = kColTrigger; column <= kColAccessoryValue; ++column)
+            table->removeCellWidget(row, column);
+    }
 }
 
 bool WndTeach::eventFilter(QObject* watched, QEvent* event)
@@ -661,6 +689,7 @@ void WndTeach::clearTable()
     }
     table->clearContents();
     table->setRowCount(0);
+    m_widgetRows = 0;
     m_savedRows = rowsDigest();
     m_fileName.clear();
     showFileName();

@@ -156,7 +156,8 @@ private:
     void buildRowWidgets(int row);
     void buildValueWidget(int row);
     void buildAccessoryValueWidget(int row);
-    // Builds the widgets of the rows in view and of the current row.
+    // Builds the widgets of the rows in view and of the current row; past kMaxWidgetRows
+    // rows with widgets, drops those of the rows out of view.
     void buildShownRows();
     void selectRunRow(int row);
 
@@ -193,4 +194,6 @@ private:
     LastingWait* m_lasting = nullptr;
     // buildShownRows() is queued.
     bool m_buildQueued = false;
+    // Rows given cell widgets since the count was last taken (some may be gone since).
+    int m_widgetRows = 0;
 };
