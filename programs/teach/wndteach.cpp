@@ -17,7 +17,9 @@
 #include "ui_wndteach.h"
 #include "xmlpanel.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -27,6 +29,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QStyle>
 #include <QRegularExpressionValidator>
 #include <QTextCodec>
 
@@ -38,6 +42,10 @@ constexpr int kColValue = 9;
 constexpr int kColAccessory = 10;
 constexpr int kColAccessoryValue = 11;
 constexpr int kColNote = 12;
+// The rows of an opened file that get their cell widgets at once, the rest when shown.
+constexpr int kWidgetRowsOnOpen = 100;
+// At most about this many rows keep their cell widgets (each row's cost some 30 KB).
+constexpr int kMaxWidgetRows = 1000;
 
 // The style sheet gives the box's text a minimum width, which Qt then sizes the box by
 // instead of the text: make the minimum the text's own width.
@@ -46,6 +54,39 @@ void fitText(QMessageBox& box)
     box.ensurePolished();
     if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
         label->setMinimumWidth(qMax(label->minimumWidth(), label->sizeHint().width()));
+}
+
+// The accessory a row's accessory values were built for (none: no values) and the values,
+// in the data of the accessory value cell.
+constexpr int kAccessoryRole = Qt::UserRole + 1;
+constexpr int kValuesRole = Qt::UserRole;
+
+// Paints a cell's text only where no cell widget covers it.
+class CoveredCellDelegate : public CellTextDelegate
+{
+public:
+    explicit CoveredCellDelegate(QTableWidget* table) : CellTextDelegate(table), m_table(table) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!m_table->cellWidget(index.row(), index.column())) {
+            CellTextDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    }
+
+private:
+    QTableWidget* m_table;
+};
+
+QByteArray utf16Bytes(const QString& text)
+{
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(text.constData()), text.size() * 2);
 }
 
 QTableWidgetItem* fixedItem()
@@ -85,8 +126,15 @@ WndTeach::WndTeach(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui_Wn
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     table->horizontalHeader()->setStretchLastSection(true);
     auto* textDelegate = new CellTextDelegate(table);
-    table->setItemDelegateForColumn(kColValue, textDelegate);
     table->setItemDelegateForColumn(kColNote, textDelegate);
+    auto* coveredDelegate = new CoveredCellDelegate(table);
+    for (int column = kColTrigger; column <= kColAccessoryValue; ++column)
+        table->setItemDelegateForColumn(column, coveredDelegate);
+    table->viewport()->installEventFilter(this);
+    connect(table, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (row >= 0)
+            buildRowWidgets(row);
+    });
 
     ui->ctlTrigger->addItem(tr("None"));
     if (QArm* arm = g_GlobalData.GetCurMachine()) {
@@ -127,6 +175,7 @@ WndTeach::WndTeach(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui_Wn
         QRegularExpression(QStringLiteral("^(\\d|[1-9]\\d|100)$")), ui->lineEditRepeatValue));
     ui->BtnStop->hide();
     showFileName();
+    m_savedRows = rowsDigest();
 }
 
 WndTeach::~WndTeach()
@@ -165,6 +214,12 @@ void WndTeach::information(const QString& text)
 
 void WndTeach::UpdateJointPanel(const ST_PointInfo& point, int row)
 {
+    fillRow(point, row);
+    buildRowWidgets(row);
+}
+
+void WndTeach::fillRow(const ST_PointInfo& point, int row)
+{
     QTableWidgetEx* table = ui->tableWidget;
     for (int i = 0; i < 6; ++i) {
         auto* item = new QTableWidgetItem(pointfile::cellText(point.joints[i]));
@@ -175,33 +230,112 @@ void WndTeach::UpdateJointPanel(const ST_PointInfo& point, int row)
     table->setItem(row, 6, new QTableWidgetItem(pointfile::cellText(point.speed)));
     table->setItem(row, 7, new QTableWidgetItem(pointfile::cellText(point.pause)));
 
+    // The texts the combo boxes end on: a name not among their choices leaves the first.
+    // The texts are the choices' own, shared by every row.
     if (QArm* arm = g_GlobalData.GetCurMachine()) {
-        auto* box = new QComboBoxEx;
-        box->setEditable(false);
-        box->addItem(tr("None"));
-        for (auto it = arm->m_triggers.cbegin(); it != arm->m_triggers.cend(); ++it)
-            box->addItem(it.key());
-        box->setCurrentText(point.trigger);
-        connect(box, &QComboBoxEx::sigIndexChanged, this, &WndTeach::OnTableTriggerChanged);
-        table->setCellWidget(row, kColTrigger, box);
+        auto* trigger = fixedItem();
+        const auto known = arm->m_triggers.constFind(point.trigger);
+        trigger->setText(known != arm->m_triggers.cend() ? known.key() : ui->ctlTrigger->itemText(0));
+        table->setItem(row, kColTrigger, trigger);
     }
+    auto* accessory = fixedItem();
+    const int choice = ui->boxSlider->findText(point.accessory, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    accessory->setText(ui->boxSlider->itemText(qMax(choice, 0)));
+    table->setItem(row, kColAccessory, accessory);
+    setSliderValue(row, point.accessory, point.accessoryValues);
+    CreateTableTriggerValueWidget(row, point.trigger, point.triggerValue);
+    table->setItem(row, kColNote, new QTableWidgetItem(point.note));
+}
 
-    if (point.accessory == tr("None"))
-        table->setItem(row, kColAccessoryValue, fixedItem());
-
+void WndTeach::buildRowWidgets(int row)
+{
+    QTableWidgetEx* table = ui->tableWidget;
+    const QTableWidgetItem* accessoryItem = table->item(row, kColAccessory);
+    if (!accessoryItem || table->cellWidget(row, kColAccessory))
+        return;
+    if (const QTableWidgetItem* triggerItem = table->item(row, kColTrigger)) {
+        if (QArm* arm = g_GlobalData.GetCurMachine()) {
+            auto* box = new QComboBoxEx;
+            box->setEditable(false);
+            box->addItem(tr("None"));
+            for (auto it = arm->m_triggers.cbegin(); it != arm->m_triggers.cend(); ++it)
+                box->addItem(it.key());
+            box->setCurrentText(triggerItem->text());
+            connect(box, &QComboBoxEx::sigIndexChanged, this, &WndTeach::OnTableTriggerChanged);
+            table->setCellWidget(row, kColTrigger, box);
+        }
+    }
     auto* accessory = new QComboBoxEx;
     accessory->setObjectName(QStringLiteral("comBoxSlider"));
     accessory->setEditable(false);
     for (int i = 0; i < ui->boxSlider->count(); ++i)
         accessory->addItem(ui->boxSlider->itemText(i));
-    accessory->setCurrentText(point.accessory);
+    accessory->setCurrentText(accessoryItem->text());
     table->setCellWidget(row, kColAccessory, accessory);
-
-    setSliderValue(row, point.accessory, point.accessoryValues);
     connect(accessory, &QComboBoxEx::sigIndexChanged, this, &WndTeach::OnComboBoxExSlider);
+    buildAccessoryValueWidget(row);
+    buildValueWidget(row);
+    ++m_widgetRows;
+}
 
-    CreateTableTriggerValueWidget(row, point.trigger, point.triggerValue);
-    table->setItem(row, kColNote, new QTableWidgetItem(point.note));
+void WndTeach::buildShownRows()
+{
+    QTableWidgetEx* table = ui->tableWidget;
+    const int rows = table->rowCount();
+    if (rows == 0)
+        return;
+    const int first = table->rowAt(0);
+    int last = first - 1;
+    if (first >= 0) {
+        last = table->rowAt(table->viewport()->height() - 1);
+        if (last < 0)
+            last = rows - 1;
+        last = qMin(last, first + 199);
+        for (int row = first; row <= last; ++row)
+            buildRowWidgets(row);
+    }
+    const int current = table->currentRow();
+    if (current >= 0)
+        buildRowWidgets(current);
+    if (m_widgetRows <= kMaxWidgetRows)
+        return;
+
+    // The items hold the values: a row out of view loses nothing with its widgets, unless
+    // one of them has the focus.
+    const QWidget* focus = QApplication::focusWidget();
+    m_widgetRows = 0;
+    for (int row = 0; row < rows; ++row) {
+        if (!table->cellWidget(row, kColAccessory))
+            continue;
+        bool keep = (row >= first && row <= last) || row == current;
+        for (int column = kColTrigger; !keep && column <= kColAccessoryValue; ++column) {
+            QWidget* widget = table->cellWidget(row, column);
+            keep = widget && focus && (widget == focus || widget->isAncestorOf(focus));
+        }
+        if (keep) {
+            ++m_widgetRows;
+            continue;
+        }
+        for (int column = kColTrigger; column <= kColAccessoryValue; ++column)
+            table->removeCellWidget(row, column);
+    }
+}
+
+bool WndTeach::eventFilter(QObject* watched, QEvent* event)
+{
+    // Rows come into view by scrolling, resizing or loading: build their widgets after the
+    // paint that shows them (their items' texts meanwhile).
+    if (event->type() == QEvent::Paint && watched == ui->tableWidget->viewport() && !m_buildQueued) {
+        m_buildQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_buildQueued = false;
+                buildShownRows();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool WndTeach::GetJointPanel(int row, ST_PointInfo& point)
@@ -217,35 +351,23 @@ bool WndTeach::GetJointPanel(int row, ST_PointInfo& point)
         point.joints[i] = number(i);
     point.speed = number(6);
     point.pause = number(7);
-    if (auto* box = qobject_cast<QComboBoxEx*>(table->cellWidget(row, kColTrigger)))
-        point.trigger = box->currentText();
+    if (const QTableWidgetItem* item = table->item(row, kColTrigger))
+        point.trigger = item->text();
     if (const QTableWidgetItem* item = table->item(row, 0))
         point.mode = item->data(Qt::UserRole).toInt();
 
     if (QArm* arm = g_GlobalData.GetCurMachine()) {
-        if (const TriggerInfo* info = arm->GetTriggerByName(point.trigger)) {
-            if (info->keytype == QLatin1String("list")) {
-                if (auto* box = qobject_cast<QComboBox*>(table->cellWidget(row, kColValue)))
-                    point.triggerValue = box->currentText();
-            } else {
-                const QTableWidgetItem* item = table->item(row, kColValue);
-                point.triggerValue = item ? item->text() : QString();
-            }
+        if (arm->GetTriggerByName(point.trigger)) {
+            const QTableWidgetItem* item = table->item(row, kColValue);
+            point.triggerValue = item ? item->text() : QString();
         }
     }
 
-    if (auto* box = qobject_cast<QComboBox*>(table->cellWidget(row, kColAccessory)))
-        point.accessory = box->currentText();
-
-    QWidget* values = table->cellWidget(row, kColAccessoryValue);
-    if (values && values->objectName() == QLatin1String("SliderValue")) {
-        auto* type = values->findChild<QComboBox*>(QStringLiteral("comboBoxType"));
-        point.accessoryValues.append(type ? type->currentText() : QString());
-        if (auto* edit = values->findChild<QLineEdit*>(QStringLiteral("lineEditValue")))
-            point.accessoryValues.append(edit->text());
-        if (auto* edit = values->findChild<QLineEdit*>(QStringLiteral("lineEditSpeed")))
-            point.accessoryValues.append(edit->text());
-    }
+    if (const QTableWidgetItem* item = table->item(row, kColAccessory))
+        point.accessory = item->text();
+    const QTableWidgetItem* values = table->item(row, kColAccessoryValue);
+    if (values && values->data(kAccessoryRole).isValid())
+        point.accessoryValues = values->data(kValuesRole).toStringList();
     while (point.accessoryValues.size() < 3)
         point.accessoryValues.append(QString());
 
@@ -261,29 +383,84 @@ void WndTeach::CreateTableTriggerValueWidget(int row, QString trigger, QString v
         return;
     QTableWidgetEx* table = ui->tableWidget;
     table->removeCellWidget(row, kColValue); // deleted by the table
-    std::unique_ptr<QTableWidgetItem> old(table->takeItem(row, kColValue));
 
     const TriggerInfo* info = arm->GetTriggerByName(trigger);
+    QTableWidgetItem* item = nullptr;
     if (info && info->keytype == QLatin1String("list")) {
-        auto* box = new QComboBox(this);
-        for (const TriggerKey& key : info->keys)
-            box->addItem(key.name);
-        if (!value.isEmpty())
-            box->setCurrentText(value);
-        table->setCellWidget(row, kColValue, box);
+        // The list's combo box edits it, ending on the first key for a value not among them.
+        item = fixedItem();
+        QString text = info->keys.isEmpty() ? QString() : info->keys.first().name;
+        for (const TriggerKey& key : info->keys) {
+            if (key.name == value) {
+                text = key.name;
+                break;
+            }
+        }
+        item->setText(text);
     } else if (info) {
-        table->setItem(row, kColValue, new QTableWidgetItem(value));
+        item = new QTableWidgetItem(value);
     } else {
-        table->setItem(row, kColValue, fixedItem());
+        item = fixedItem();
     }
+    table->setItem(row, kColValue, item);
+    if (table->cellWidget(row, kColAccessory))
+        buildValueWidget(row);
+}
+
+void WndTeach::buildValueWidget(int row)
+{
+    QArm* arm = g_GlobalData.GetCurMachine();
+    QTableWidgetEx* table = ui->tableWidget;
+    const QTableWidgetItem* trigger = table->item(row, kColTrigger);
+    QTableWidgetItem* item = table->item(row, kColValue);
+    if (!arm || !trigger || !item || table->cellWidget(row, kColValue))
+        return;
+    const TriggerInfo* info = arm->GetTriggerByName(trigger->text());
+    if (!info || info->keytype != QLatin1String("list"))
+        return;
+    auto* box = new QComboBox(this);
+    for (const TriggerKey& key : info->keys)
+        box->addItem(key.name);
+    box->setCurrentText(item->text());
+    connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, box](int) {
+        const int at = rowOfCellWidget(kColValue, box);
+        if (QTableWidgetItem* value = at < 0 ? nullptr : ui->tableWidget->item(at, kColValue))
+            value->setText(box->currentText());
+    });
+    table->setCellWidget(row, kColValue, box);
 }
 
 void WndTeach::setSliderValue(unsigned int row, QString accessory, QStringList values)
 {
-    if ((accessory.isEmpty() && values.isEmpty()) || accessory == tr("None"))
+    QTableWidgetEx* table = ui->tableWidget;
+    table->removeCellWidget(int(row), kColAccessoryValue);
+    auto* item = fixedItem();
+    if (!((accessory.isEmpty() && values.isEmpty()) || accessory == tr("None"))) {
+        while (values.size() < 3)
+            values.append(QString());
+        values = values.mid(0, 3);
+        // What the editors end on: the type's combo box keeps Relative for an unknown type.
+        if (accessory == tr("Conveyor"))
+            values[0] = values[0] == tr("Absolute") ? tr("Absolute") : tr("Relative");
+        else
+            values[0].clear();
+        const int choice = ui->boxSlider->findText(accessory, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        item->setData(kAccessoryRole, choice >= 0 ? ui->boxSlider->itemText(choice) : accessory);
+        item->setData(kValuesRole, values);
+    }
+    table->setItem(int(row), kColAccessoryValue, item);
+    if (table->cellWidget(int(row), kColAccessory))
+        buildAccessoryValueWidget(int(row));
+}
+
+void WndTeach::buildAccessoryValueWidget(int row)
+{
+    QTableWidgetEx* table = ui->tableWidget;
+    const QTableWidgetItem* item = table->item(row, kColAccessoryValue);
+    if (!item || !item->data(kAccessoryRole).isValid() || table->cellWidget(row, kColAccessoryValue))
         return;
-    while (values.size() < 3)
-        values.append(QString());
+    const QString accessory = item->data(kAccessoryRole).toString();
+    const QStringList values = item->data(kValuesRole).toStringList();
 
     auto* container = new QWidget;
     container->setObjectName(QStringLiteral("SliderValue"));
@@ -291,15 +468,30 @@ void WndTeach::setSliderValue(unsigned int row, QString accessory, QStringList v
     layout->setSpacing(6);
     layout->setContentsMargins(0, 0, 0, 0);
     container->setProperty("gcode", QStringLiteral("M21G01"));
-    ui->tableWidget->setCellWidget(int(row), kColAccessoryValue, container);
+    table->setCellWidget(row, kColAccessoryValue, container);
+
+    // Each editor writes its part of the values back into the item.
+    auto store = [this, container](int part, const QString& text) {
+        const int at = rowOfCellWidget(kColAccessoryValue, container);
+        QTableWidgetItem* cell = at < 0 ? nullptr : ui->tableWidget->item(at, kColAccessoryValue);
+        if (!cell)
+            return;
+        QStringList stored = cell->data(kValuesRole).toStringList();
+        while (stored.size() < 3)
+            stored.append(QString());
+        stored[part] = text;
+        cell->setData(kValuesRole, stored);
+    };
 
     if (accessory == tr("Conveyor")) {
         auto* type = new QComboBox(container);
         type->setObjectName(QStringLiteral("comboBoxType"));
         type->addItem(tr("Relative"), QStringLiteral("G91"));
         type->addItem(tr("Absolute"), QStringLiteral("G90"));
-        type->setCurrentText(values[0]);
+        type->setCurrentText(values.value(0));
         layout->addWidget(type);
+        connect(type, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                [store, type](int) { store(0, type->currentText()); });
     }
 
     auto* validator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.0-9]*")), container);
@@ -307,14 +499,16 @@ void WndTeach::setSliderValue(unsigned int row, QString accessory, QStringList v
     value->setObjectName(QStringLiteral("lineEditValue"));
     value->setPlaceholderText(tr("move value"));
     value->setValidator(validator);
-    value->setText(values[1]);
+    value->setText(values.value(1));
     layout->addWidget(value);
     auto* speed = new QLineEdit(container);
     speed->setObjectName(QStringLiteral("lineEditSpeed"));
     speed->setPlaceholderText(tr("speed"));
     speed->setValidator(validator);
-    speed->setText(values[2]);
+    speed->setText(values.value(2));
     layout->addWidget(speed);
+    connect(value, &QLineEdit::textChanged, this, [store](const QString& text) { store(1, text); });
+    connect(speed, &QLineEdit::textChanged, this, [store](const QString& text) { store(2, text); });
 }
 
 void WndTeach::OnTableItemChanged(int row, int column)
@@ -372,7 +566,10 @@ bool WndTeach::LoadFile(QString path)
             continue;
         const int row = table->rowCount();
         table->insertRow(row);
-        UpdateJointPanel(point, row);
+        fillRow(point, row);
+        // The rows further down get their widgets when they come into view.
+        if (row < kWidgetRowsOnOpen)
+            buildRowWidgets(row);
         // Every new cell widget posts its polish and layout requests, and each post scans
         // the queue for one to merge with: hand them out now and then, or a long file
         // loads in quadratic time.
@@ -383,7 +580,7 @@ bool WndTeach::LoadFile(QString path)
         table->selectRow(table->rowCount() - 1);
     table->setUpdatesEnabled(true);
     header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    m_savedRows = rowsText();
+    m_savedRows = rowsDigest();
     return complete;
 }
 
@@ -420,7 +617,7 @@ bool WndTeach::SaveFile(QString path)
     const QString rows = rowsText();
     if (!saveFileWhole(path, pointfile::codec()->fromUnicode(pointfile::headerLine(arm->m_name) + '\n' + rows)))
         return false;
-    m_savedRows = rows;
+    m_savedRows = QCryptographicHash::hash(utf16Bytes(rows), QCryptographicHash::Sha1);
     return true;
 }
 
@@ -433,6 +630,20 @@ QString WndTeach::rowsText()
         text += pointfile::rowLine(point) + QLatin1Char('\n');
     }
     return text;
+}
+
+QByteArray WndTeach::rowsDigest()
+{
+    // rowsText() piece by piece, without holding it whole.
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const QString newline(QLatin1Char('\n'));
+    for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
+        ST_PointInfo point;
+        GetJointPanel(row, point);
+        hash.addData(utf16Bytes(pointfile::rowLine(point)));
+        hash.addData(utf16Bytes(newline));
+    }
+    return hash.result();
 }
 
 void WndTeach::showFileName()
@@ -448,7 +659,7 @@ void WndTeach::OnBtnNew()
         information(tr("running,stop first"));
         return;
     }
-    if (rowsText() != m_savedRows) {
+    if (rowsDigest() != m_savedRows) {
         QMessageBox box(QMessageBox::Question, QString(), tr("Save the point table before New clears it?"),
                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
         box.setInformativeText(tr("The table has changed since it was last opened or saved."));
@@ -478,7 +689,8 @@ void WndTeach::clearTable()
     }
     table->clearContents();
     table->setRowCount(0);
-    m_savedRows.clear();
+    m_widgetRows = 0;
+    m_savedRows = rowsDigest();
     m_fileName.clear();
     showFileName();
     ui->ctlTrigger->setCurrentIndex(0);

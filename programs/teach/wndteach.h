@@ -37,6 +37,12 @@ class XmlPanel;
 //   row past the end, last reply in -> StopProject (gcode.query, CallFinalPoll) -> next pass
 //   a step that meets CallFailed -> m_abort, StopProject, the row selected, no further pass
 // A step that sent n non-empty lines waits for n "ok"s.
+//
+// The table's items hold every value of a row, trigger (8), its value (9), accessory (10)
+// and the accessory's values (11, in the item's data) included; the combo boxes and editors
+// over these cells are built only for the rows that are shown, current or among the first
+// of a file, and write what the user picks back into the items. A long file thus costs
+// items, not widgets.
 class WndTeach : public QWidget
 {
     Q_OBJECT
@@ -47,13 +53,14 @@ public:
     // Lends the page the one jog panel; not owned.
     void AddXmlControl(XmlPanel* panel);
 
-    // Fills a freshly inserted row from a point; the numeric cells come out limited.
+    // Fills a freshly inserted row from a point, with its cell widgets; the numeric cells
+    // come out limited.
     void UpdateJointPanel(const ST_PointInfo& point, int row);
     // Reads a row into a fresh point; false when the row does not exist.
     bool GetJointPanel(int row, ST_PointInfo& point);
-    // (Re)builds the value cell of a row for a trigger.
+    // (Re)builds the value cell of a row for a trigger (its widget if the row has widgets).
     void CreateTableTriggerValueWidget(int row, QString trigger, QString value);
-    // Builds the accessory value widget of a row.
+    // (Re)builds the accessory value cell of a row (its widget if the row has widgets).
     void setSliderValue(unsigned int row, QString accessory, QStringList values);
     bool LoadFile(QString path);
     // Writes through a temporary file; false on any open, write or commit error, the old
@@ -104,6 +111,7 @@ public slots:
     void funR2L();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -123,6 +131,8 @@ private:
     void clearTable();
     // The rows as the point file holds them, without the header.
     QString rowsText();
+    // A digest of rowsText().
+    QByteArray rowsDigest();
     // Save and Save As; true once the table is written.
     bool save();
     bool saveAs();
@@ -140,6 +150,15 @@ private:
     // Sends one command of the run and waits for an "ok" per non-empty line.
     void sendRunCommand(const QString& command);
     int rowOfCellWidget(int column, QWidget* widget) const;
+    // The items of a freshly inserted row, without widgets.
+    void fillRow(const ST_PointInfo& point, int row);
+    // The combo boxes and editors of a filled row, built from its items; nothing if built.
+    void buildRowWidgets(int row);
+    void buildValueWidget(int row);
+    void buildAccessoryValueWidget(int row);
+    // Builds the widgets of the rows in view and of the current row; past kMaxWidgetRows
+    // rows with widgets, drops those of the rows out of view.
+    void buildShownRows();
     void selectRunRow(int row);
 
     std::unique_ptr<Ui_WndTeach> ui;
@@ -170,7 +189,11 @@ private:
     // The line or link loss that failed the state; empty for STOP.
     QString m_failure;
     StatusRequery* m_requery = nullptr;
-    // rowsText() when the table was last opened, saved or cleared.
-    QString m_savedRows;
+    // rowsDigest() when the table was last opened, saved or cleared.
+    QByteArray m_savedRows;
     LastingWait* m_lasting = nullptr;
+    // buildShownRows() is queued.
+    bool m_buildQueued = false;
+    // Rows given cell widgets since the count was last taken (some may be gone since).
+    int m_widgetRows = 0;
 };

@@ -16,6 +16,9 @@
 namespace {
 
 const char* const kPanelAxes[6] = {"px", "py", "pz", "pa", "pb", "pc"};
+constexpr int kColTrigger = 8;
+constexpr int kColValue = 9;
+constexpr int kColAccessory = 10;
 
 } // namespace
 
@@ -195,33 +198,44 @@ void WndTeach::OnUITriggerChanged(const QString&)
 
 int WndTeach::rowOfCellWidget(int column, QWidget* widget) const
 {
-    for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
-        if (ui->tableWidget->cellWidget(row, column) == widget)
+    QTableWidgetEx* table = ui->tableWidget;
+    // Where the widget sits, unless the table has not placed it yet.
+    const int at = table->indexAt(widget->geometry().center()).row();
+    if (at >= 0 && table->cellWidget(at, column) == widget)
+        return at;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->cellWidget(row, column) == widget)
             return row;
     }
     return -1;
 }
 
-void WndTeach::OnTableTriggerChanged(QComboBoxEx* box, const QString&)
+void WndTeach::OnTableTriggerChanged(QComboBoxEx* box, const QString& text)
 {
-    const int row = rowOfCellWidget(8, box);
-    if (row < 0)
+    const int row = rowOfCellWidget(kColTrigger, box);
+    QTableWidgetEx* table = ui->tableWidget;
+    QTableWidgetItem* trigger = row < 0 ? nullptr : table->item(row, kColTrigger);
+    QArm* arm = g_GlobalData.GetCurMachine();
+    if (!trigger || !arm)
         return;
-    ui->tableWidget->selectRow(row);
-    ST_PointInfo point;
-    if (GetJointPanel(row, point))
-        CreateTableTriggerValueWidget(row, point.trigger, point.triggerValue);
+    table->selectRow(row);
+    // The value carries over between two list triggers or two others.
+    auto isList = [arm](const QString& name) {
+        const TriggerInfo* info = arm->GetTriggerByName(name);
+        return info && info->keytype == QLatin1String("list");
+    };
+    const QTableWidgetItem* valueItem = table->item(row, kColValue);
+    const QString value = valueItem && isList(trigger->text()) == isList(text) ? valueItem->text() : QString();
+    trigger->setText(text);
+    CreateTableTriggerValueWidget(row, text, value);
 }
 
 void WndTeach::OnComboBoxExSlider(QComboBoxEx* box, const QString& text)
 {
-    const int row = rowOfCellWidget(10, box);
-    if (row < 0)
+    const int row = rowOfCellWidget(kColAccessory, box);
+    QTableWidgetItem* accessory = row < 0 ? nullptr : ui->tableWidget->item(row, kColAccessory);
+    if (!accessory)
         return;
-    ui->tableWidget->removeCellWidget(row, 11);
-    if (text != tr("None")) {
-        setSliderValue(row, text, {QString(), QString(), QString()});
-    } else if (QTableWidgetItem* item = ui->tableWidget->item(row, 11)) {
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    }
+    accessory->setText(text);
+    setSliderValue(row, text, {QString(), QString(), QString()});
 }

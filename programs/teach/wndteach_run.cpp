@@ -295,23 +295,19 @@ void WndTeach::switchState(int state)
 
 QString WndTeach::getSliderGCode()
 {
-    QTableWidgetEx* table = ui->tableWidget;
-    auto* box = qobject_cast<QComboBoxEx*>(table->cellWidget(m_curRow, 10));
-    if (!box || box->objectName() != QLatin1String("comBoxSlider") || box->currentText() == tr("None"))
+    ST_PointInfo point;
+    if (!GetJointPanel(m_curRow, point) || point.accessory == tr("None"))
         return QString();
-    QWidget* values = table->cellWidget(m_curRow, 11);
-    if (!values || values->objectName() != QLatin1String("SliderValue"))
+    const QString value = point.accessoryValues.value(1);
+    const QString speed = point.accessoryValues.value(2);
+    if (!pointfile::accessoryMoves(value, speed))
         return QString();
-    auto* value = values->findChild<QLineEdit*>(QStringLiteral("lineEditValue"));
-    auto* speed = values->findChild<QLineEdit*>(QStringLiteral("lineEditSpeed"));
-    if (!value || !speed || !pointfile::accessoryMoves(value->text(), speed->text()))
-        return QString();
-    QString command = values->property("gcode").toString();
-    if (auto* type = values->findChild<QComboBox*>(QStringLiteral("comboBoxType")))
-        command += type->currentData().toString();
+    QString command = QStringLiteral("M21G01");
+    if (point.accessory == tr("Conveyor"))
+        command += point.accessoryValues.value(0) == tr("Absolute") ? QStringLiteral("G90") : QStringLiteral("G91");
     else
         command += QStringLiteral("G90");
-    command += QLatin1Char('D') + value->text().trimmed() + QLatin1Char('F') + speed->text().trimmed();
+    command += QLatin1Char('D') + value.trimmed() + QLatin1Char('F') + speed.trimmed();
     return command;
 }
 

@@ -259,6 +259,70 @@ private slots:
         QCOMPARE(table(other)->currentRow(), 2);
     }
 
+    // A long file gets cell widgets for its first rows, the current one and the rows scrolled
+    // into view; every other row keeps its values in its items, saves them unchanged, and
+    // gets its widgets, editing the items, once it is current. Scrolling through the whole
+    // file leaves a bounded number of rows with widgets and every value as it was.
+    void longFileRowsGetWidgetsWhenNeeded()
+    {
+        const QByteArray lines[3] = {
+            "0.00,10.00,20.00,30.00,40.00,50.00,2000.00,100.00,Gripper,Off,Slider,|100|2000,0,\xBC\xD0\xC8\xA1\n",
+            "150.00,160.00,170.00,180.00,190.00,200.00,800.00,3000.00,SuctionCup,On,Conveyor,Absolute|20|500,1,\n",
+            "-1800.00,-1790.00,-1780.00,-1770.00,-1760.00,-1750.00,10000.00,10000.00,None,,None,||,-1,end\n"};
+        QByteArray file = "machine:Pelkorn,version:1.0\n";
+        for (int i = 0; i < 1500; ++i)
+            file += lines[i % 3];
+        const QString path = tempFile(file);
+        WndTeach page;
+        QVERIFY(page.LoadFile(path));
+        QTableWidgetEx* t = table(page);
+        QCOMPARE(t->rowCount(), 1500);
+        QVERIFY(qobject_cast<QComboBoxEx*>(t->cellWidget(0, 8)));
+        QVERIFY(qobject_cast<QComboBoxEx*>(t->cellWidget(1499, 10)));
+        QVERIFY(!t->cellWidget(301, 8));
+        QCOMPARE(t->item(301, 8)->text(), QString("SuctionCup"));
+        QCOMPARE(t->item(301, 9)->text(), QString("On"));
+        QCOMPARE(t->item(301, 10)->text(), QString("Conveyor"));
+        const QString saved = m_dir.filePath("long.kvd");
+        QVERIFY(page.SaveFile(saved));
+        QCOMPARE(readFile(saved), file);
+
+        t->selectRow(301);
+        QCOMPARE(qobject_cast<QComboBoxEx*>(t->cellWidget(301, 8))->currentText(), QString("SuctionCup"));
+        QCOMPARE(qobject_cast<QComboBox*>(t->cellWidget(301, 9))->currentText(), QString("On"));
+        QWidget* values = t->cellWidget(301, 11);
+        QVERIFY(values);
+        values->findChild<QComboBox*>("comboBoxType")->setCurrentText("Relative");
+        values->findChild<QLineEdit*>("lineEditValue")->setText("55");
+        qobject_cast<QComboBox*>(t->cellWidget(301, 9))->setCurrentText("Off");
+        QVERIFY(page.SaveFile(saved));
+        QCOMPARE(readFile(saved).split('\n').value(302),
+                 QByteArray("150.00,160.00,170.00,180.00,190.00,200.00,800.00,3000.00,SuctionCup,Off,Conveyor,"
+                            "Relative|55|500,1,"));
+
+        page.resize(1200, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        t->scrollToItem(t->item(450, 0), QAbstractItemView::PositionAtTop);
+        QTRY_VERIFY(t->cellWidget(450, 8) && t->cellWidget(451, 11));
+        QVERIFY(!t->cellWidget(200, 8));
+
+        const QByteArray edited = readFile(saved);
+        for (int top = 0; top < 1500; top += 10) {
+            t->scrollToItem(t->item(top, 0), QAbstractItemView::PositionAtTop);
+            QTRY_VERIFY(t->cellWidget(top, 10));
+        }
+        int withWidgets = 0;
+        for (int row = 0; row < 1500; ++row)
+            withWidgets += t->cellWidget(row, 10) ? 1 : 0;
+        QVERIFY2(withWidgets <= 1100, qPrintable(QString::number(withWidgets)));
+        QVERIFY(!t->cellWidget(301, 10) || !t->cellWidget(0, 10));
+        QVERIFY(page.SaveFile(saved));
+        QCOMPARE(readFile(saved), edited);
+        t->selectRow(301);
+        QCOMPARE(t->cellWidget(301, 11)->findChild<QLineEdit*>("lineEditValue")->text(), QString("55"));
+    }
+
     void fieldCounts()
     {
         WndTeach page;
