@@ -299,6 +299,62 @@ void BM_BlocklyOpenChain(benchmark::State& state)
 }
 BENCHMARK(BM_BlocklyOpenChain)->Arg(2600)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// The browser's own cost of a deep tree, in the real page: count <g> groups (each with a
+// path and a text, as a block's group holds), nested each in the previous one as a chain
+// of blocks nests, or side by side; the style and the layout of the whole forced once.
+void BM_BlocklyPageNestingCost(benchmark::State& state)
+{
+    Page page;
+    BlocklySpliter* editor = page.editor();
+    const int count = int(state.range(0));
+    const bool nested = state.range(1) != 0;
+    const QString code = QStringLiteral(
+        "(function () {"
+        "  const NS = 'http://www.w3.org/2000/svg';"
+        "  const svg = document.createElementNS(NS, 'svg');"
+        "  document.body.appendChild(svg);"
+        "  let parent = svg, last = null;"
+        "  for (let i = 0; i < %1; ++i) {"
+        "    const g = document.createElementNS(NS, 'g');"
+        "    g.setAttribute('transform', 'translate(0,20)');"
+        "    const path = document.createElementNS(NS, 'path');"
+        "    path.setAttribute('d', 'm0,0 h10 v10 z');"
+        "    g.appendChild(path);"
+        "    const text = document.createElementNS(NS, 'text');"
+        "    text.textContent = 'x' + i;"
+        "    g.appendChild(text);"
+        "    last = text;"
+        "    parent.appendChild(g);"
+        "    if (%2) parent = g;"
+        "  }"
+        "  let t = performance.now();"
+        "  getComputedStyle(last).fill;"
+        "  const style = performance.now() - t;"
+        "  t = performance.now();"
+        "  svg.getBBox();"
+        "  const layout = performance.now() - t;"
+        "  svg.remove();"
+        "  return [style, layout];"
+        "})()")
+                             .arg(count)
+                             .arg(nested ? QStringLiteral("true") : QStringLiteral("false"));
+    for (auto _ : state) {
+        const QVariantList out = js(editor, code).toList();
+        if (out.size() != 2) {
+            state.SkipWithError("no answer");
+            break;
+        }
+        state.counters["style_ms"] = out[0].toDouble();
+        state.counters["layout_ms"] = out[1].toDouble();
+    }
+}
+BENCHMARK(BM_BlocklyPageNestingCost)
+    ->ArgsProduct({{1000, 2000, 4000}, {1, 0}})
+    ->ArgNames({"groups", "nested"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
