@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QtPlugin>
 
@@ -87,6 +88,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_ui(std::make_un
                    | Qt::WindowMaximizeButtonHint);
     m_ui->setupUi(this);
     connectForm();
+    fixNavigationWidth();
 
     QStringList names = g_GlobalData.m_machines.keys();
     names.sort();
@@ -210,6 +212,17 @@ void MainWindow::connectForm()
     connect(ui.btn_stop, &QToolButton::clicked, this, &MainWindow::slotStop);
     connect(ui.btn_continue, &QToolButton::clicked, this, &MainWindow::onBtnContinue);
     connect(ui.btn_zeropos, &QToolButton::clicked, this, &MainWindow::onButtonZero);
+}
+
+void MainWindow::fixNavigationWidth()
+{
+    // One width at every size: the room of the scroll bar, shown only while the window is too
+    // low for all buttons, is kept whether it shows or not.
+    QWidget* column = m_ui->bottomControl;
+    column->ensurePolished();
+    m_ui->navScroll->verticalScrollBar()->ensurePolished();
+    const int content = qMax(column->minimumWidth(), column->minimumSizeHint().width());
+    m_ui->navScroll->setFixedWidth(content + m_ui->navScroll->verticalScrollBar()->sizeHint().width());
 }
 
 bool MainWindow::drawingShown() const

@@ -97,6 +97,7 @@ private:
     void connectForm();
     // Ctrl with key: About, file sender, drawing file, window style sheet, settings.
     void runShortcut(int key);
+    void fixNavigationWidth();
     // The drawing page counts as shown exactly when its button is disabled.
     bool drawingShown() const;
     // Sends a command text of the settings file; an empty one is named in the console.

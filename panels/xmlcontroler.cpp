@@ -45,6 +45,7 @@ QIcon buttonIcon(const QString& name)
 XmlControler::XmlControler(QWidget* parent) : QWidget(parent), m_layout(new QHBoxLayout(this))
 {
     m_layout->setMargin(2);
+    m_layout->setSpacing(1);
 }
 
 XmlControler::~XmlControler() = default; // the widgets are children of the row
@@ -60,6 +61,15 @@ QWidget* XmlControler::AddWidget(ItemData& data, int width, int height, int stre
     m_layout->setStretch(index, stretch);
     m_items.insert(w, data);
     return w;
+}
+
+void XmlControler::fitCaption(QWidget* w)
+{
+    // A field's text is the user's and scrolls.
+    if (qobject_cast<QLineEdit*>(w))
+        return;
+    w->ensurePolished();
+    w->setMinimumSize(w->minimumSize().expandedTo(w->sizeHint()));
 }
 
 QWidget* XmlControler::AddLabel(ItemData& data, int width, int height, int stretch)

@@ -37,6 +37,8 @@ public:
     void Load();
     // Only Stop is usable while a script runs.
     void setButtonStatus(bool running);
+    // The width of the whole tool bar; narrower, it scrolls sideways.
+    int toolBarWidth() const;
 
     // Hands a workspace (XML) to the page whole, or refuses it with a message; a file
     // becomes the save target once it has loaded. False when refused at once.
@@ -117,6 +119,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void makeToolBarScroll();
     void createView();
     void loadPage();
     void checkEditor();

@@ -69,6 +69,8 @@ public:
 
     // Editing.
     void CreateUITriggerValueWidget();
+    // Raises the form's minimum sizes where a text would not fit.
+    void keepTextRoom();
     QString GetTriggerValue();
     bool SwapRow(int a, int b);
     void DelJointPanel(int row);

@@ -1,0 +1,3 @@
+# Every page and dialog at the minimum, default and maximised size in both languages.
+dravik_add_qtest(NAME tst_shell_layout SOURCES tst_shell_layout.cpp shellsupport.h LIBS dravik_app dravik_res TIMEOUT 240)
+add_dependencies(tst_shell_layout dravik_blockly)
