@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListView>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -171,6 +173,35 @@ QString comboProblem(QComboBox* c)
     return QString();
 }
 
+// An entry of a tree or list whose text the view elides: wider than its rectangle, with no
+// scroll bar to reach the rest.
+QString itemViewProblem(QAbstractItemView* view)
+{
+    if (view->textElideMode() == Qt::ElideNone || view->horizontalScrollBar()->maximum() > 0)
+        return QString();
+    QStyleOptionViewItem opt;
+    opt.initFrom(view->viewport());
+    opt.font = view->font();
+    opt.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
+    QAbstractItemModel* model = view->model();
+    QList<QModelIndex> pending{QModelIndex()};
+    while (!pending.isEmpty()) {
+        const QModelIndex parent = pending.takeFirst();
+        for (int row = 0; model && row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            pending << index;
+            const QString text = index.data(Qt::DisplayRole).toString();
+            const QRect rect = view->visualRect(index);
+            if (text.isEmpty() || rect.isEmpty() || !view->viewport()->rect().intersects(rect))
+                continue;
+            const int need = view->itemDelegate(index)->sizeHint(opt, index).width();
+            if (need > rect.width())
+                return QStringLiteral("entry \"%1\" needs %2 px, has %3").arg(text).arg(need).arg(rect.width());
+        }
+    }
+    return QString();
+}
+
 bool isScrolledContent(const QWidget* w)
 {
     const QWidget* viewport = w->parentWidget();
@@ -216,6 +247,8 @@ QStringList walk(QWidget* top)
             problem = lineEditProblem(edit);
         else if (auto* combo = qobject_cast<QComboBox*>(w))
             problem = comboProblem(combo);
+        else if (qobject_cast<QTreeView*>(w) || qobject_cast<QListView*>(w))
+            problem = itemViewProblem(static_cast<QAbstractItemView*>(w));
         if (!problem.isEmpty())
             note(w, problem);
 
