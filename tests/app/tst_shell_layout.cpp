@@ -3,6 +3,7 @@
 // widget outside its parent, or two widgets of one layout on top of each other fail the row.
 // With DRAVIK_LAYOUT_SHOTS=<folder> every walked page and dialog is written there as a PNG.
 #include "aboutdialog.h"
+#include "drawingpanel.h"
 #include "mainwindow.h"
 #include "settingsdialog.h"
 #include "shellsupport.h"
@@ -446,9 +447,17 @@ private slots:
                 }
                 inspectModal([&] { language->setCurrentIndex(language->currentIndex() == 0 ? 1 : 0); },
                              QStringLiteral("language_question"));
+                // Questions answered No, which sends nothing.
+                for (const char* button : {"btn_cali_start", "btn_reset_all"})
+                    inspectModal([&] { dialog->findChild<QPushButton*>(QLatin1String(button))->click(); },
+                                 QStringLiteral("%1_question").arg(QLatin1String(button)));
             });
             inspectModal([&] { window.OnAbout(); }, QStringLiteral("about"));
             inspectModal([&] { window.OnUpdateFirmware(); }, QStringLiteral("firmware_message"));
+            // Drawing without a machine.
+            window.findChild<QToolButton*>("buttonDraw")->click();
+            inspectModal([&] { window.findChild<drawingpanel*>()->findChild<QToolButton*>("BtnRun")->click(); },
+                         QStringLiteral("drawing_message"));
         }
         if (chinese)
             QCoreApplication::removeTranslator(&zh);
