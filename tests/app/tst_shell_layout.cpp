@@ -12,6 +12,7 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -174,6 +175,25 @@ QString comboProblem(QComboBox* c)
     return QString();
 }
 
+// A group box title drawn beyond the box or in a narrower label.
+QString groupBoxProblem(QGroupBox* box)
+{
+    if (box->title().isEmpty())
+        return QString();
+    QStyleOptionGroupBox opt;
+    opt.initFrom(box);
+    opt.text = box->title();
+    opt.lineWidth = 1;
+    opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
+    // The style's label is a pixel narrower than the text's advance, which includes the
+    // glyphs' bearings.
+    const int need = textSize(box->fontMetrics(), box->title()).width();
+    if (need > label.width() + 1 || label.right() >= box->width())
+        return QStringLiteral("title needs %1 px, has %2 of %3").arg(need).arg(label.width()).arg(box->width());
+    return QString();
+}
+
 // An entry of a tree or list whose text the view elides: wider than its rectangle, with no
 // scroll bar to reach the rest.
 QString itemViewProblem(QAbstractItemView* view)
@@ -248,6 +268,8 @@ QStringList walk(QWidget* top)
             problem = lineEditProblem(edit);
         else if (auto* combo = qobject_cast<QComboBox*>(w))
             problem = comboProblem(combo);
+        else if (auto* group = qobject_cast<QGroupBox*>(w))
+            problem = groupBoxProblem(group);
         else if (qobject_cast<QTreeView*>(w) || qobject_cast<QListView*>(w))
             problem = itemViewProblem(static_cast<QAbstractItemView*>(w));
         if (!problem.isEmpty())
