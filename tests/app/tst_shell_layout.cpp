@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -194,6 +195,20 @@ QString groupBoxProblem(QGroupBox* box)
     return QString();
 }
 
+// A scroll area whose content overflows along an axis on which it shows no scroll bar.
+QString scrollAreaProblem(QScrollArea* area)
+{
+    const QWidget* content = area->widget();
+    if (!content)
+        return QString();
+    const QSize view = area->viewport()->size();
+    if (area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && content->width() > view.width())
+        return QStringLiteral("content %1 px wide in %2 px, no scroll bar").arg(content->width()).arg(view.width());
+    if (area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && content->height() > view.height())
+        return QStringLiteral("content %1 px high in %2 px, no scroll bar").arg(content->height()).arg(view.height());
+    return QString();
+}
+
 // An entry of a tree or list whose text the view elides: wider than its rectangle, with no
 // scroll bar to reach the rest.
 QString itemViewProblem(QAbstractItemView* view)
@@ -268,6 +283,8 @@ QStringList walk(QWidget* top)
             problem = lineEditProblem(edit);
         else if (auto* combo = qobject_cast<QComboBox*>(w))
             problem = comboProblem(combo);
+        else if (auto* area = qobject_cast<QScrollArea*>(w))
+            problem = scrollAreaProblem(area);
         else if (auto* group = qobject_cast<QGroupBox*>(w))
             problem = groupBoxProblem(group);
         else if (qobject_cast<QTreeView*>(w) || qobject_cast<QListView*>(w))
