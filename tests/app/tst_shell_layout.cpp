@@ -1,6 +1,9 @@
-// The window at its minimum, default and maximised size, in English and in Chinese: every
-// page and dialog is walked and a text wider or taller than the room its widget gives it, a
-// widget outside its parent, or two widgets of one layout on top of each other fail the row.
+// The window at its minimum, default and maximised size (and at the minimum after it was
+// maximised), in English and in Chinese: every page, dialog and message box that a test can
+// raise is walked. A text wider or taller than the room its widget gives it (captions, tool
+// buttons, labels, fields and their hints, group titles, entries of trees and lists), a widget
+// outside its parent or beyond a scroll area's reach, two widgets of one layout on top of each
+// other, or a navigation column whose width changes fail the row.
 // With DRAVIK_LAYOUT_SHOTS=<folder> every walked page and dialog is written there as a PNG.
 #include "aboutdialog.h"
 #include "drawingpanel.h"
@@ -17,7 +20,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
-#include <QTreeView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,6 +29,7 @@
 #include <QStyleOption>
 #include <QToolButton>
 #include <QTranslator>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace shellsupport;
