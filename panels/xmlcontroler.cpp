@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegExp>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 #include <climits>
@@ -45,7 +47,7 @@ QIcon buttonIcon(const QString& name)
 XmlControler::XmlControler(QWidget* parent) : QWidget(parent), m_layout(new QHBoxLayout(this))
 {
     m_layout->setMargin(2);
-    m_layout->setSpacing(1);
+    m_layout->setSpacing(0);
 }
 
 XmlControler::~XmlControler() = default; // the widgets are children of the row
@@ -69,7 +71,18 @@ void XmlControler::fitCaption(QWidget* w)
     if (qobject_cast<QLineEdit*>(w))
         return;
     w->ensurePolished();
-    w->setMinimumSize(w->minimumSize().expandedTo(w->sizeHint()));
+    QSize need = w->sizeHint();
+    // A box shows its current entry whole; a longer one gets its room when the row has it.
+    if (auto* box = qobject_cast<QComboBox*>(w)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(box);
+        opt.currentText = box->currentText();
+        opt.frame = box->hasFrame();
+        // The style draws the text a pixel in from either side.
+        const QSize text(box->fontMetrics().horizontalAdvance(opt.currentText) + 2, box->fontMetrics().height());
+        need = box->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, box);
+    }
+    w->setMinimumSize(w->minimumSize().expandedTo(need));
 }
 
 QWidget* XmlControler::AddLabel(ItemData& data, int width, int height, int stretch)

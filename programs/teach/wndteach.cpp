@@ -224,6 +224,9 @@ void WndTeach::keepTextRoom()
     for (QComboBox* box : {ui->ctlTrigger, ui->boxSlider})
         box->setMinimumWidth(qMax(box->minimumWidth(), comboWidthFor(box, box->itemText(0))));
     ui->groupBox_2->setMinimumWidth(qMax(ui->groupBox_2->minimumWidth(), ui->groupBox_2->minimumSizeHint().width()));
+    // The row below the table keeps the 90 pixels of the form, or the height its buttons and
+    // fields need.
+    ui->horizontalWidget->setMinimumHeight(qMax(ui->horizontalWidget->minimumHeight(), ui->horizontalWidget->minimumSizeHint().height()));
 }
 
 WndTeach::~WndTeach()
