@@ -107,6 +107,7 @@ BlocklySpliter::BlocklySpliter(QWidget* parent) : QWidget(parent), ui(std::make_
 {
     ui->setupUi(this);
     makeToolBarScroll();
+    ui->labelFileName->installEventFilter(this);
     m_pageLoadState = PageLoadNone;
     if (!g_Config.m_blocklyEnable)
         return;
@@ -384,8 +385,29 @@ void BlocklySpliter::clearWorkspace()
 void BlocklySpliter::showFileName()
 {
     const QString name = m_blocklyFile.isEmpty() ? tr("Untitled") : QDir::toNativeSeparators(m_blocklyFile);
-    ui->labelFileName->setText(tr("File: %1").arg(name));
+    m_fileNameText = tr("File: %1").arg(name);
     ui->labelFileName->setToolTip(name);
+    elideFileName();
+}
+
+void BlocklySpliter::elideFileName()
+{
+    // A long path loses its middle rather than its end once the label has its width; the
+    // tool tip has it whole.
+    QLabel* label = ui->labelFileName;
+    if (!label->testAttribute(Qt::WA_Resized)) {
+        label->setText(m_fileNameText);
+        return;
+    }
+    const int room = label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent());
+    label->setText(label->fontMetrics().elidedText(m_fileNameText, Qt::ElideMiddle, qMax(0, room)));
+}
+
+bool BlocklySpliter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->labelFileName && event->type() == QEvent::Resize)
+        elideFileName();
+    return QWidget::eventFilter(watched, event);
 }
 
 void BlocklySpliter::OnBtnRun()

@@ -203,6 +203,7 @@ WndTeach::WndTeach(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui_Wn
     ui->lineEditRepeatValue->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^(\\d|[1-9]\\d|100)$")), ui->lineEditRepeatValue));
     ui->BtnStop->hide();
+    ui->labelFileName->installEventFilter(this);
     showFileName();
     m_savedRows = rowsDigest();
     keepTextRoom();
@@ -386,6 +387,8 @@ bool WndTeach::eventFilter(QObject* watched, QEvent* event)
             },
             Qt::QueuedConnection);
     }
+    if (watched == ui->labelFileName && event->type() == QEvent::Resize)
+        elideFileName();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -700,8 +703,22 @@ QByteArray WndTeach::rowsDigest()
 void WndTeach::showFileName()
 {
     const QString name = m_fileName.isEmpty() ? tr("Untitled") : QDir::toNativeSeparators(m_fileName);
-    ui->labelFileName->setText(tr("File: %1").arg(name));
+    m_fileNameText = tr("File: %1").arg(name);
     ui->labelFileName->setToolTip(name);
+    elideFileName();
+}
+
+void WndTeach::elideFileName()
+{
+    // A long path loses its middle rather than its end once the label has its width; the
+    // tool tip has it whole.
+    QLabel* label = ui->labelFileName;
+    if (!label->testAttribute(Qt::WA_Resized)) {
+        label->setText(m_fileNameText);
+        return;
+    }
+    const int room = label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent());
+    label->setText(label->fontMetrics().elidedText(m_fileNameText, Qt::ElideMiddle, qMax(0, room)));
 }
 
 void WndTeach::OnBtnNew()

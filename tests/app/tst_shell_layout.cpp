@@ -11,6 +11,7 @@
 #include "settingsdialog.h"
 #include "shellsupport.h"
 #include "stylefile.h"
+#include "wndteach.h"
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>
@@ -473,6 +474,15 @@ private slots:
                 if (size.width() >= 1200)
                     checkNoScrolling(window, "toolScroll", Qt::Horizontal, QString::fromLatin1(page.name));
             }
+            // A point table saved under a long path: the page shows the file it writes.
+            window.findChild<QToolButton*>("buttonTeach")->click();
+            const QString folder = testsupport::appDir() + QStringLiteral("/data/points of a whole week of teaching the arm");
+            QVERIFY(QDir().mkpath(folder));
+            const QString seen = withModal([&] { window.findChild<WndTeach*>()->findChild<QToolButton*>("BtnSaveAs")->click(); },
+                                           [&](QWidget* modal) { chooseFile(modal, folder + QStringLiteral("/pick and place with the gripper.kvd")); });
+            QCOMPARE(seen, QString("QFileDialog"));
+            inspect(&window, QStringLiteral("teach_long_file"));
+
             window.findChild<QToolButton*>("buttonDebug")->click();
             g_GlobalData.GetCurMachine()->SetRunMode(CartesianMode);
             inspect(&window, QStringLiteral("console_cartesian"));
