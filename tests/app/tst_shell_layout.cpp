@@ -478,8 +478,10 @@ private slots:
             window.findChild<QToolButton*>("buttonTeach")->click();
             const QString folder = testsupport::appDir() + QStringLiteral("/data/points of a whole week of teaching the arm");
             QVERIFY(QDir().mkpath(folder));
+            const QString file = folder + QStringLiteral("/pick and place with the gripper.kvd");
+            QFile::remove(file); // no question about replacing it
             const QString seen = withModal([&] { window.findChild<WndTeach*>()->findChild<QToolButton*>("BtnSaveAs")->click(); },
-                                           [&](QWidget* modal) { chooseFile(modal, folder + QStringLiteral("/pick and place with the gripper.kvd")); });
+                                           [&](QWidget* modal) { chooseFile(modal, file); });
             QCOMPARE(seen, QString("QFileDialog"));
             inspect(&window, QStringLiteral("teach_long_file"));
 
