@@ -3,6 +3,7 @@
 #include "ui_aboutdialog.h"
 
 #include <QFont>
+#include <QLabel>
 #include <QPushButton>
 
 AboutDialog::AboutDialog(QWidget* parent)
@@ -14,6 +15,16 @@ AboutDialog::AboutDialog(QWidget* parent)
     font.setBold(true);
     m_ui->Version->setFont(font);
     m_ui->Version_2->setFont(font);
+    // The form's rectangles, widened where the texts need more in this font; the version
+    // follows its caption.
+    QLabel* caption = m_ui->Version_2;
+    QLabel* version = m_ui->Version;
+    caption->ensurePolished();
+    version->ensurePolished();
+    caption->resize(qMax(caption->width(), caption->sizeHint().width()), caption->height());
+    const int gap = 8;
+    version->setGeometry(qMax(version->x(), caption->geometry().right() + gap), version->y(),
+                         qMax(version->width(), version->sizeHint().width()), version->height());
 
     if (QPushButton* ok = m_ui->buttonBox->button(QDialogButtonBox::Ok))
         ok->setText(tr("OK"));

@@ -31,7 +31,9 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QWindow>
 #include <QtPlugin>
 
 #include <functional>
@@ -87,6 +89,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_ui(std::make_un
                    | Qt::WindowMaximizeButtonHint);
     m_ui->setupUi(this);
     connectForm();
+    fixNavigationWidth();
 
     QStringList names = g_GlobalData.m_machines.keys();
     names.sort();
@@ -170,6 +173,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_ui(std::make_un
     }
 
     m_ui->widgetTitel->installEventFilter(this);
+    // The window's mouse events pass its platform window first, whichever widget is below
+    // the cursor: there the edges resize the frameless window.
+    winId();
+    windowHandle()->installEventFilter(this);
 
     // Window-wide, so that a focused list or table (the jog panel after a click on one of
     // its buttons) does not take Ctrl+A as "select all"; a text field still does, as it
@@ -210,6 +217,17 @@ void MainWindow::connectForm()
     connect(ui.btn_stop, &QToolButton::clicked, this, &MainWindow::slotStop);
     connect(ui.btn_continue, &QToolButton::clicked, this, &MainWindow::onBtnContinue);
     connect(ui.btn_zeropos, &QToolButton::clicked, this, &MainWindow::onButtonZero);
+}
+
+void MainWindow::fixNavigationWidth()
+{
+    // One width at every size: the room of the scroll bar, shown only while the window is too
+    // low for all buttons, is kept whether it shows or not.
+    QWidget* column = m_ui->bottomControl;
+    column->ensurePolished();
+    m_ui->navScroll->verticalScrollBar()->ensurePolished();
+    const int content = qMax(column->minimumWidth(), column->minimumSizeHint().width());
+    m_ui->navScroll->setFixedWidth(content + m_ui->navScroll->verticalScrollBar()->sizeHint().width());
 }
 
 bool MainWindow::drawingShown() const
@@ -342,8 +360,89 @@ void MainWindow::onShowMinWindow()
     showMinimized();
 }
 
+Qt::Edges MainWindow::edgesAt(const QPoint& pos) const
+{
+    Qt::Edges edges;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return edges;
+    if (pos.x() < kResizeBorder)
+        edges |= Qt::LeftEdge;
+    else if (pos.x() >= width() - kResizeBorder)
+        edges |= Qt::RightEdge;
+    if (pos.y() < kResizeBorder)
+        edges |= Qt::TopEdge;
+    else if (pos.y() >= height() - kResizeBorder)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+bool MainWindow::resizeByEdges(QEvent* event)
+{
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint global = mouse->globalPos();
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        if (m_resizeEdges) {
+            // By hand: the platform could not resize the window itself.
+            const QPoint delta = global - m_resizeStart;
+            QRect r = m_resizeGeometry;
+            const QSize least = minimumSize();
+            if (m_resizeEdges & Qt::LeftEdge)
+                r.setLeft(qMin(r.left() + delta.x(), r.right() + 1 - least.width()));
+            if (m_resizeEdges & Qt::RightEdge)
+                r.setRight(qMax(r.right() + delta.x(), r.left() - 1 + least.width()));
+            if (m_resizeEdges & Qt::TopEdge)
+                r.setTop(qMin(r.top() + delta.y(), r.bottom() + 1 - least.height()));
+            if (m_resizeEdges & Qt::BottomEdge)
+                r.setBottom(qMax(r.bottom() + delta.y(), r.top() - 1 + least.height()));
+            setGeometry(r);
+            return true;
+        }
+        if (mouse->buttons() != Qt::NoButton)
+            return false;
+        const Qt::Edges edges = edgesAt(mouse->pos());
+        if (edges) {
+            const bool diagonal = (edges & (Qt::LeftEdge | Qt::RightEdge)) && (edges & (Qt::TopEdge | Qt::BottomEdge));
+            const bool falling = edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
+            setCursor(diagonal ? (falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor)
+                               : (edges & (Qt::LeftEdge | Qt::RightEdge) ? Qt::SizeHorCursor : Qt::SizeVerCursor));
+            m_edgeCursor = true;
+        } else if (m_edgeCursor) {
+            unsetCursor();
+            m_edgeCursor = false;
+        }
+        return false;
+    }
+    case QEvent::MouseButtonPress: {
+        const Qt::Edges edges = edgesAt(mouse->pos());
+        if (mouse->button() != Qt::LeftButton || !edges)
+            return false;
+        if (windowHandle()->startSystemResize(edges))
+            return true;
+        m_resizeEdges = edges;
+        m_resizeStart = global;
+        m_resizeGeometry = geometry();
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (!m_resizeEdges)
+            return false;
+        m_resizeEdges = Qt::Edges();
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == windowHandle()) {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)
+            && resizeByEdges(event))
+            return true;
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (watched != m_ui->widgetTitel)
         return QMainWindow::eventFilter(watched, event);
     switch (event->type()) {

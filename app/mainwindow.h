@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 
@@ -46,6 +47,8 @@ public:
 
     // Longest line OnDebugFile sends, in bytes with its line end.
     static constexpr int kMaxFileLineBytes = 4096;
+    // Width of the band along the edges of the window that resizes it.
+    static constexpr int kResizeBorder = 5;
 
 public slots:
     // Page switching: each hides every page first and disables the shown page's button.
@@ -97,6 +100,7 @@ private:
     void connectForm();
     // Ctrl with key: About, file sender, drawing file, window style sheet, settings.
     void runShortcut(int key);
+    void fixNavigationWidth();
     // The drawing page counts as shown exactly when its button is disabled.
     bool drawingShown() const;
     // Sends a command text of the settings file; an empty one is named in the console.
@@ -132,6 +136,15 @@ private:
     // Title-bar drag: cursor position on the screen minus window position at the press.
     bool m_dragging = false;
     QPoint m_dragOffset;
+
+    // Resizing by the edges of the frameless window: the edges under the cursor, and for a
+    // platform that cannot resize it itself, the cursor and geometry at the press.
+    Qt::Edges edgesAt(const QPoint& pos) const;
+    bool resizeByEdges(QEvent* event);
+    Qt::Edges m_resizeEdges;
+    QPoint m_resizeStart;
+    QRect m_resizeGeometry;
+    bool m_edgeCursor = false;
 
     // The port the link was last opened on, and the listed port it fell back to while the
     // configured port is missing (empty while on the configured port).

@@ -61,7 +61,11 @@ int runStudio(int argc, char** argv, const StudioShownHook& onShown)
     g_GlobalData.LoadMachineConfig(globalData::GetResFile("config_m.xml"));
 
     MainWindow* window = new MainWindow();
-    window->show();
+    // Only the restart passes an argument: the window it left was maximised.
+    if (app.arguments().contains(QLatin1String(kRestartMaximised)))
+        window->showMaximized();
+    else
+        window->show();
     g_QSerial.Initial();
     // A terminating signal closes the window, so shutdown below still runs.
     TerminationWatcher termination(window);
@@ -69,6 +73,7 @@ int runStudio(int argc, char** argv, const StudioShownHook& onShown)
         onShown(window);
 
     const int code = app.exec();
+    const bool maximised = window->isMaximized();
 
     g_Config.save();
     g_QSerial.Destroy();
@@ -79,7 +84,8 @@ int runStudio(int argc, char** argv, const StudioShownHook& onShown)
     g_Logger.Log("App Shutdown");
 
     if (code == kRestartExitCode) {
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), QStringList());
+        QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                maximised ? QStringList{QLatin1String(kRestartMaximised)} : QStringList());
         return 0;
     }
     return code;

@@ -13,3 +13,5 @@ int runStudio(int argc, char** argv, const StudioShownHook& onShown = {});
 
 // Exit code of the event loop that asks for a fresh copy of the program.
 constexpr int kRestartExitCode = 2020;
+// The fresh copy's only argument, given when the window it replaces was maximised.
+constexpr const char* kRestartMaximised = "--maximised";

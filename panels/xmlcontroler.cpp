@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegExp>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 #include <climits>
@@ -45,6 +47,7 @@ QIcon buttonIcon(const QString& name)
 XmlControler::XmlControler(QWidget* parent) : QWidget(parent), m_layout(new QHBoxLayout(this))
 {
     m_layout->setMargin(2);
+    m_layout->setSpacing(0);
 }
 
 XmlControler::~XmlControler() = default; // the widgets are children of the row
@@ -60,6 +63,26 @@ QWidget* XmlControler::AddWidget(ItemData& data, int width, int height, int stre
     m_layout->setStretch(index, stretch);
     m_items.insert(w, data);
     return w;
+}
+
+void XmlControler::fitCaption(QWidget* w)
+{
+    // A field's text is the user's and scrolls.
+    if (qobject_cast<QLineEdit*>(w))
+        return;
+    w->ensurePolished();
+    QSize need = w->sizeHint();
+    // A box shows its current entry whole; a longer one gets its room when the row has it.
+    if (auto* box = qobject_cast<QComboBox*>(w)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(box);
+        opt.currentText = box->currentText();
+        opt.frame = box->hasFrame();
+        // The style draws the text a pixel in from either side.
+        const QSize text(box->fontMetrics().horizontalAdvance(opt.currentText) + 2, box->fontMetrics().height());
+        need = box->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, box);
+    }
+    w->setMinimumSize(w->minimumSize().expandedTo(need));
 }
 
 QWidget* XmlControler::AddLabel(ItemData& data, int width, int height, int stretch)

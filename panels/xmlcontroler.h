@@ -48,6 +48,9 @@ public:
 
     // The icon that a button's object name picks; other names clear it.
     static void setButtonIcon(QAbstractButton* button, const QString& name);
+    // Raises an entry's minimum size from the file to what its caption (and icon) needs in
+    // the style sheet's font.
+    static void fitCaption(QWidget* w);
 
     const QMap<QWidget*, ItemData>& items() const { return m_items; }
 

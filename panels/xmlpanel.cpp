@@ -46,6 +46,9 @@ bool sizeValue(const XMLElement* e, const char* name, double* value, bool* prese
     return true;
 }
 
+// Added to a row's height given in the file.
+constexpr int kRowGap = 4;
+
 int widthOf(const XMLElement* e)
 {
     const char* v = e->Attribute("width");
@@ -156,13 +159,16 @@ void XmlPanel::InitControler(QString path)
                 w->setObjectName(latin1(e, "name"));
                 if (auto* button = qobject_cast<QAbstractButton*>(w); button && data.type == QLatin1String("button"))
                     XmlControler::setButtonIcon(button, w->objectName());
+                XmlControler::fitCaption(w);
             }
-            lastWidth = width;
-            lastHeight = height;
+            lastWidth = w ? w->minimumWidth() : width;
+            lastHeight = w ? w->minimumHeight() : height;
         }
         auto* item = new QListWidgetItem();
+        // A row's margins and a small gap: the cartesian panel of the shipped machine fits
+        // whole in the window's default size.
         if (heightFlag)
-            item->setSizeHint(QSize(lastWidth, lastHeight + 10));
+            item->setSizeHint(QSize(lastWidth, lastHeight + kRowGap));
         addItem(item);
         setItemWidget(item, row);
         row->m_panel = this;

@@ -34,6 +34,9 @@ drawingpanel::drawingpanel(QWidget* parent) : QWidget(parent), ui(std::make_uniq
 {
     ui->setupUi(this);
     setAutoFillBackground(true);
+    // The form's 50 pixels, or what the caption needs in the style sheet's font.
+    ui->btn_AddText->ensurePolished();
+    ui->btn_AddText->setMinimumWidth(qMax(ui->btn_AddText->minimumWidth(), ui->btn_AddText->sizeHint().width()));
 
     m_view = new GraphicsView(ui->graphicsView);
     ui->graphicsView->findChild<QVBoxLayout*>(QStringLiteral("verticalLayout_3"))->addWidget(m_view);

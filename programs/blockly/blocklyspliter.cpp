@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextCodec>
 #include <QToolButton>
 #include <QUrl>
@@ -104,6 +106,8 @@ bool unsafeFileName(const QString& path)
 BlocklySpliter::BlocklySpliter(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui_BlocklyWindow>())
 {
     ui->setupUi(this);
+    makeToolBarScroll();
+    ui->labelFileName->installEventFilter(this);
     m_pageLoadState = PageLoadNone;
     if (!g_Config.m_blocklyEnable)
         return;
@@ -129,6 +133,34 @@ BlocklySpliter::BlocklySpliter(QWidget* parent) : QWidget(parent), ui(std::make_
     ui->BtnTransmit->setToolTip(tr("Download gcode to sub-control board"));
     ui->BtnStop->hide();
     showFileName();
+}
+
+void BlocklySpliter::makeToolBarScroll()
+{
+    // Download's 80 pixels, or what its caption needs in the style sheet's font.
+    ui->BtnTransmit->ensurePolished();
+    ui->BtnTransmit->setMinimumWidth(qMax(ui->BtnTransmit->minimumWidth(), ui->BtnTransmit->sizeHint().width()));
+
+    // The tool bar scrolls sideways while the editor is narrower than its buttons; the bar's
+    // height is added only while it shows.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("toolScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    delete ui->verticalLayout->replaceWidget(ui->widget_2, scroll);
+    scroll->setWidget(ui->widget_2);
+    const int height = ui->widget_2->maximumHeight();
+    scroll->setFixedHeight(height);
+    QScrollBar* bar = scroll->horizontalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, scroll, [scroll, bar, height](int min, int max) {
+        scroll->setFixedHeight(max > min ? height + bar->sizeHint().height() : height);
+    });
+}
+
+int BlocklySpliter::toolBarWidth() const
+{
+    return ui->widget_2->minimumSizeHint().width();
 }
 
 BlocklySpliter::~BlocklySpliter()
@@ -353,8 +385,29 @@ void BlocklySpliter::clearWorkspace()
 void BlocklySpliter::showFileName()
 {
     const QString name = m_blocklyFile.isEmpty() ? tr("Untitled") : QDir::toNativeSeparators(m_blocklyFile);
-    ui->labelFileName->setText(tr("File: %1").arg(name));
+    m_fileNameText = tr("File: %1").arg(name);
     ui->labelFileName->setToolTip(name);
+    elideFileName();
+}
+
+void BlocklySpliter::elideFileName()
+{
+    // A long path loses its middle rather than its end once the label has its width; the
+    // tool tip has it whole.
+    QLabel* label = ui->labelFileName;
+    if (!label->testAttribute(Qt::WA_Resized)) {
+        label->setText(m_fileNameText);
+        return;
+    }
+    const int room = label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent());
+    label->setText(label->fontMetrics().elidedText(m_fileNameText, Qt::ElideMiddle, qMax(0, room)));
+}
+
+bool BlocklySpliter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->labelFileName && event->type() == QEvent::Resize)
+        elideFileName();
+    return QWidget::eventFilter(watched, event);
 }
 
 void BlocklySpliter::OnBtnRun()

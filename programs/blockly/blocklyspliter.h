@@ -37,6 +37,8 @@ public:
     void Load();
     // Only Stop is usable while a script runs.
     void setButtonStatus(bool running);
+    // The width of the whole tool bar; narrower, it scrolls sideways.
+    int toolBarWidth() const;
 
     // Hands a workspace (XML) to the page whole, or refuses it with a message; a file
     // becomes the save target once it has loaded. False when refused at once.
@@ -115,8 +117,10 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void makeToolBarScroll();
     void createView();
     void loadPage();
     void checkEditor();
@@ -128,6 +132,7 @@ private:
     void clearWorkspace();
     // The page shows the file that Save writes.
     void showFileName();
+    void elideFileName();
 
     // Torn down in this order by the destructor: view, page, channel.
     std::unique_ptr<QWebChannel> m_channelOwner;
@@ -138,6 +143,8 @@ private:
     bool m_editorUp = false;
     // New's Save: the workspace is cleared once the save has succeeded.
     bool m_clearAfterSave = false;
+    // The file label's whole text, shortened to the label's width when shown.
+    QString m_fileNameText;
     QPointer<QMessageBox> m_problemBox;
     QPointer<QProgressDialog> m_progress;
     bool m_loading = false;

@@ -16,9 +16,9 @@ BlocklyWindow::BlocklyWindow(QWidget* parent) : QWidget(parent)
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_blocklyEditor = new BlocklySpliter(m_splitter);
-    m_blocklyEditor->setMinimumWidth(400);
+    m_blocklyEditor->setMinimumWidth(kEditorMinimum);
     m_scriptWnd = new ScriptWnd(m_splitter);
-    m_scriptWnd->setMinimumWidth(200);
+    m_scriptWnd->setMinimumWidth(kScriptMinimum);
     m_splitter->addWidget(m_blocklyEditor);
     m_splitter->addWidget(m_scriptWnd);
     m_splitter->setStretchFactor(0, 1);
@@ -50,6 +50,7 @@ void BlocklyWindow::AddXmlControl(XmlPanel* panel)
 void BlocklyWindow::onPythonScriptRunStatus(bool running)
 {
     m_blocklyEditor->setButtonStatus(running);
+    fitPanes();
 }
 
 void BlocklyWindow::showEvent(QShowEvent* event)
@@ -59,6 +60,8 @@ void BlocklyWindow::showEvent(QShowEvent* event)
         m_xmlPanel->show();
     }
     QWidget::showEvent(event);
+    // The tool bar's width is known once its buttons are polished, as they are by now.
+    fitPanes();
 }
 
 void BlocklyWindow::hideEvent(QHideEvent* event)
@@ -74,4 +77,16 @@ void BlocklyWindow::resizeEvent(QResizeEvent* event)
     m_blocklyEditor->setMaximumWidth(qMax(0, width - kPanelWidth));
     m_scriptWnd->setMaximumWidth(qMax(0, width - 2 * kPanelWidth));
     QWidget::resizeEvent(event);
+    fitPanes();
+}
+
+void BlocklyWindow::fitPanes()
+{
+    const QList<int> sizes = m_splitter->sizes();
+    if (sizes.size() != 2)
+        return;
+    const int total = sizes.at(0) + sizes.at(1);
+    const int want = qMin(m_blocklyEditor->toolBarWidth(), total - m_scriptWnd->minimumWidth());
+    if (sizes.at(0) < want)
+        m_splitter->setSizes({want, total - want});
 }

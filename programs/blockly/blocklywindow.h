@@ -15,6 +15,9 @@ class BlocklyWindow : public QWidget
     Q_OBJECT
 public:
     static constexpr int kPanelWidth = 300;
+    static constexpr int kEditorMinimum = 400;
+    // Below 200, so that editor, script window and panel fit the smallest main window.
+    static constexpr int kScriptMinimum = 160;
 
     explicit BlocklyWindow(QWidget* parent = nullptr);
     ~BlocklyWindow() override;
@@ -36,4 +39,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Widens the editor to its whole tool bar where the script window can give the room.
+    void fitPanes();
 };

@@ -140,12 +140,17 @@ bool ScriptWnd::checkScriptRunning()
 {
     if (!m_scriptThread.IsRunning())
         return true;
-    QMessageBox box(QMessageBox::Question, tr("Run Script"),
-                    tr("Script(") + m_scriptThread.m_moduleName + tr(") is running, force end?"),
+    // The script sends nothing more while the question is open; No lets it go on as it was.
+    C2PythonInterface* bridge = C2PythonInterface::Instance();
+    const bool paused = bridge->m_pause;
+    bridge->m_pause = true;
+    QMessageBox box(QMessageBox::Question, tr("Run Script"), tr("The script is running. Stop it?"),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setTextFormat(Qt::PlainText);
-    if (box.exec() != QMessageBox::Yes)
+    if (box.exec() != QMessageBox::Yes) {
+        bridge->m_pause = paused;
         return false;
+    }
     stopEvent();
     return true;
 }

@@ -123,6 +123,12 @@ Pythonprogram::Pythonprogram(QWidget* parent) : QWidget(parent), ui(new Ui_Pytho
     readConfigXml();
     initPythonEditText();
     setCurrentFile(QString());
+
+    // The tree is at least as wide as its longest entry, with room for its scroll bar.
+    m_apiTree->ensurePolished();
+    m_apiTree->verticalScrollBar()->ensurePolished();
+    m_apiTree->setMinimumWidth(static_cast<QAbstractItemView*>(m_apiTree)->sizeHintForColumn(0) + 2 * m_apiTree->frameWidth()
+                               + m_apiTree->verticalScrollBar()->sizeHint().width());
 }
 
 Pythonprogram::~Pythonprogram()

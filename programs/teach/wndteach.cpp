@@ -30,8 +30,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QStyle>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTextCodec>
 
 namespace {
@@ -94,6 +96,33 @@ QTableWidgetItem* fixedItem()
     auto* item = new QTableWidgetItem;
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
+}
+
+// The width a line edit needs to show text whole, frame and margins included.
+int lineEditWidthFor(QLineEdit* edit, const QString& text)
+{
+    edit->ensurePolished();
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+    const QMargins margins = edit->textMargins();
+    // QLineEdit keeps two pixels on either side of its text, and one for the cursor.
+    const QSize content(edit->fontMetrics().horizontalAdvance(text) + 5 + margins.left() + margins.right(),
+                      edit->fontMetrics().height());
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, content, edit).width();
+}
+
+// The width a combo box needs to show text whole beside its arrow.
+int comboWidthFor(QComboBox* box, const QString& text)
+{
+    box->ensurePolished();
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.currentText = text;
+    opt.frame = box->hasFrame();
+    // The style draws the text a pixel in from either side.
+    const QSize content(box->fontMetrics().horizontalAdvance(text) + 2, box->fontMetrics().height());
+    return box->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, content, box).width();
 }
 
 } // namespace
@@ -174,8 +203,31 @@ WndTeach::WndTeach(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui_Wn
     ui->lineEditRepeatValue->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^(\\d|[1-9]\\d|100)$")), ui->lineEditRepeatValue));
     ui->BtnStop->hide();
+    ui->labelFileName->installEventFilter(this);
     showFileName();
     m_savedRows = rowsDigest();
+    keepTextRoom();
+}
+
+void WndTeach::keepTextRoom()
+{
+    // The form's sizes, or what the texts need in the style sheet's font.
+    QLineEdit* repeat = ui->lineEditRepeatValue;
+    repeat->setMaximumWidth(qMax(repeat->maximumWidth(), lineEditWidthFor(repeat, repeat->placeholderText())));
+    repeat->setMinimumWidth(repeat->maximumWidth());
+    ui->edtPause->setMinimumWidth(qMax(ui->edtPause->minimumWidth(), lineEditWidthFor(ui->edtPause, QStringLiteral("20000"))));
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->label_4, ui->label_2, ui->label_3, ui->label,
+                                                       ui->labletriggerValue}) {
+        w->ensurePolished();
+        w->setMinimumWidth(qMax(w->minimumWidth(), w->sizeHint().width()));
+    }
+    // The boxes show their first entry whole; a longer one gets its room when the window has it.
+    for (QComboBox* box : {ui->ctlTrigger, ui->boxSlider})
+        box->setMinimumWidth(qMax(box->minimumWidth(), comboWidthFor(box, box->itemText(0))));
+    ui->groupBox_2->setMinimumWidth(qMax(ui->groupBox_2->minimumWidth(), ui->groupBox_2->minimumSizeHint().width()));
+    // The row below the table keeps the 90 pixels of the form, or the height its buttons and
+    // fields need.
+    ui->horizontalWidget->setMinimumHeight(qMax(ui->horizontalWidget->minimumHeight(), ui->horizontalWidget->minimumSizeHint().height()));
 }
 
 WndTeach::~WndTeach()
@@ -335,6 +387,8 @@ bool WndTeach::eventFilter(QObject* watched, QEvent* event)
             },
             Qt::QueuedConnection);
     }
+    if (watched == ui->labelFileName && event->type() == QEvent::Resize)
+        elideFileName();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -649,8 +703,22 @@ QByteArray WndTeach::rowsDigest()
 void WndTeach::showFileName()
 {
     const QString name = m_fileName.isEmpty() ? tr("Untitled") : QDir::toNativeSeparators(m_fileName);
-    ui->labelFileName->setText(tr("File: %1").arg(name));
+    m_fileNameText = tr("File: %1").arg(name);
     ui->labelFileName->setToolTip(name);
+    elideFileName();
+}
+
+void WndTeach::elideFileName()
+{
+    // A long path loses its middle rather than its end once the label has its width; the
+    // tool tip has it whole.
+    QLabel* label = ui->labelFileName;
+    if (!label->testAttribute(Qt::WA_Resized)) {
+        label->setText(m_fileNameText);
+        return;
+    }
+    const int room = label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent());
+    label->setText(label->fontMetrics().elidedText(m_fileNameText, Qt::ElideMiddle, qMax(0, room)));
 }
 
 void WndTeach::OnBtnNew()

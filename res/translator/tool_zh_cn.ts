@@ -1227,12 +1227,8 @@ down</source>
         <translation>运行脚本</translation>
     </message>
     <message>
-        <source>Script(</source>
-        <translation>脚本(</translation>
-    </message>
-    <message>
-        <source>) is running, force end?</source>
-        <translation>)正在运行，强制结束？</translation>
+        <source>The script is running. Stop it?</source>
+        <translation>脚本正在运行，要停止吗？</translation>
     </message>
     <message>
         <source>Cannot write the run file %1: %2</source>

@@ -1,6 +1,7 @@
-// The real start-up with the settings dialog's language change: the first start opens the
-// dialog, picks Chinese and answers the restart question with Yes; the fresh copy notes its
-// language, Qt's own texts and its link in starts.log beside the executable and closes its window.
+// The real start-up with the settings dialog's language change: the first start maximises its
+// window, opens the dialog, picks Chinese and answers the restart question with Yes; the fresh
+// copy notes its language, Qt's own texts, its link and its window state in starts.log beside
+// the executable and closes its window.
 #include "config.h"
 #include "mainwindow.h"
 #include "qserial.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     return runStudio(argc, argv, [](QMainWindow* window) {
         auto* main = static_cast<MainWindow*>(window);
         if (!g_Config.isChinese()) {
+            main->showMaximized();
             QTimer::singleShot(300, main, [main] {
                 SettingsDialog dialog(main);
                 QObject::connect(&dialog, &SettingsDialog::resetWindow, main, &MainWindow::ResetWindow);
@@ -48,11 +50,12 @@ int main(int argc, char** argv)
         // The fresh copy: its texts in Chinese, its link open again.
         QTimer::singleShot(1500, main, [main] {
             // Qt's own texts too: a box's buttons and the file dialog.
-            note(QString("second %1 %2 %3 connected=%4")
+            note(QString("second %1 %2 %3 connected=%4 maximised=%5")
                      .arg(QCoreApplication::translate("SettingsDialog", "Settings"))
                      .arg(QCoreApplication::translate("QPlatformTheme", "Cancel"))
                      .arg(QCoreApplication::translate("QFileDialog", "Look in:"))
-                     .arg(g_QSerial.IsConnected()));
+                     .arg(g_QSerial.IsConnected())
+                     .arg(main->isMaximized()));
             main->close();
         });
     });

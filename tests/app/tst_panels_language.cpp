@@ -49,7 +49,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(readFile(dir.filePath("data/error.log")).count("App Shutdown") == 2, 30000);
 
         const QStringList starts = QString::fromUtf8(readFile(dir.filePath("starts.log"))).split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(starts, (QStringList{"first connected=1", QString::fromUtf8("second 设置 取消 查找范围： connected=1")}));
+        QCOMPARE(starts, (QStringList{"first connected=1", QString::fromUtf8("second 设置 取消 查找范围： connected=1 maximised=1")}));
         QVERIFY(readFile(configPath).contains("<language>Chinese</language>"));
         // The end-effector lines of the confirmed dialog reached the arm before the restart.
         const QStringList received = sim.received();

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTranslator>
+#include <QWindow>
 #include <QtTest>
 
 using namespace shellsupport;
@@ -217,6 +218,56 @@ private slots:
         // Released: moving on does not drag.
         sendMouse(window.findChild<QWidget*>("widgetTitel"), QEvent::MouseMove, at + QPoint(60, 30), Qt::NoButton);
         QCOMPARE(window.pos(), moves ? start + QPoint(40, 25) : start);
+    }
+
+    // The frameless window resizes by its edges and corners and keeps its minimum size; where
+    // the platform cannot resize it (as here), the window does it by hand. Maximised, the
+    // edges do nothing.
+    void edgesResize_data()
+    {
+        QTest::addColumn<QPoint>("press"); // in a 1200 x 800 window at 100, 100
+        QTest::addColumn<QPoint>("drag");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("bottom right corner") << QPoint(1198, 798) << QPoint(100, 60) << QRect(100, 100, 1300, 860) << false;
+        QTest::newRow("left edge") << QPoint(1, 400) << QPoint(-50, 20) << QRect(50, 100, 1250, 800) << false;
+        QTest::newRow("top edge") << QPoint(600, 1) << QPoint(15, 30) << QRect(100, 130, 1200, 770) << false;
+        QTest::newRow("top left past the minimum") << QPoint(2, 2) << QPoint(500, 500) << QRect(300, 300, 1000, 600) << false;
+        QTest::newRow("right edge past the minimum") << QPoint(1197, 300) << QPoint(-400, 0) << QRect(100, 100, 1000, 800) << false;
+        QTest::newRow("inside") << QPoint(600, 400) << QPoint(50, 50) << QRect(100, 100, 1200, 800) << false;
+        QTest::newRow("maximised") << QPoint(1, 400) << QPoint(50, 0) << QRect() << true;
+    }
+    void edgesResize()
+    {
+        QFETCH(QPoint, press);
+        QFETCH(QPoint, drag);
+        QFETCH(QRect, geometry);
+        QFETCH(bool, maximised);
+        MainWindow window;
+        window.setGeometry(100, 100, 1200, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (maximised) {
+            window.showMaximized();
+            QTRY_VERIFY(window.isMaximized() && window.geometry() != QRect(100, 100, 1200, 800));
+            geometry = window.geometry();
+        }
+        QWindow* handle = window.windowHandle();
+        // Events at fixed points of the screen, wherever the window has gone meanwhile.
+        const QPoint origin = window.pos();
+        auto at = [&](const QPoint& inFirstWindow) { return window.mapFromGlobal(origin + inFirstWindow); };
+        QTest::mouseMove(handle, at(press));
+        const bool edge = geometry != QRect(100, 100, 1200, 800) && !maximised;
+        QCOMPARE(window.cursor().shape() != Qt::ArrowCursor, edge);
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at(press));
+        QTest::mouseMove(handle, at(press + drag / 2));
+        QTest::mouseMove(handle, at(press + drag));
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at(press + drag));
+        QCOMPARE(window.geometry(), geometry);
+        // Released: moving on resizes nothing.
+        QTest::mouseMove(handle, QPoint(500, 300));
+        QCOMPARE(window.geometry(), geometry);
+        QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
     }
 
     void doubleClickMaximisesAndRestores()

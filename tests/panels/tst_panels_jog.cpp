@@ -197,12 +197,12 @@ void tst_panels_jog::rowSizes_data()
     QTest::addColumn<QSize>("hint");    // of the row's item; invalid for none
     QTest::addColumn<int>("stretch");
     QTest::newRow("edit 80, no height") << QByteArray("<group><edit width='80'/></group>") << QSize(80, 28) << QSize() << 1;
-    QTest::newRow("edit 80, height 30") << QByteArray("<group><edit width='80' height='30'/></group>") << QSize(80, 30) << QSize(80, 40) << 1;
-    QTest::newRow("first tall, last none") << QByteArray("<group><label width='20' height='50'/><edit width='70'/></group>") << QSize(20, 50) << QSize(70, 38) << 1;
+    QTest::newRow("edit 80, height 30") << QByteArray("<group><edit width='80' height='30'/></group>") << QSize(80, 30) << QSize(80, 34) << 1;
+    QTest::newRow("first tall, last none") << QByteArray("<group><label width='20' height='50'/><edit width='70'/></group>") << QSize(20, 50) << QSize(70, 32) << 1;
     QTest::newRow("empty width") << QByteArray("<group><edit width='' stretch='0'/></group>") << QSize(1, 28) << QSize() << 1;
     QTest::newRow("width abc") << QByteArray("<group><edit width='abc' height='0' stretch='3'/></group>") << QSize(0, 28) << QSize() << 3;
-    QTest::newRow("huge and negative") << QByteArray("<group><edit width='-5' height='1e300'/></group>") << QSize(0, 10000) << QSize(0, 10010) << 1;
-    QTest::newRow("unknown last entry counts") << QByteArray("<group><edit width='40'/><foo width='90' height='33'/></group>") << QSize(40, 28) << QSize(90, 43) << 1;
+    QTest::newRow("huge and negative") << QByteArray("<group><edit width='-5' height='1e300'/></group>") << QSize(0, 10000) << QSize(0, 10004) << 1;
+    QTest::newRow("unknown last entry counts") << QByteArray("<group><edit width='40'/><foo width='90' height='33'/></group>") << QSize(40, 28) << QSize(90, 37) << 1;
 }
 
 void tst_panels_jog::rowSizes()

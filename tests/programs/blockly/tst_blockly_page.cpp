@@ -640,7 +640,7 @@ private slots:
         QString question;
         answer(QMessageBox::No, &question);
         tool(m_editor, "BtnStop")->click();
-        QTRY_VERIFY(question.contains("tmpzkw"));
+        QTRY_COMPARE(question, QString("The script is running. Stop it?"));
         QCOMPARE(C2PythonInterface::Instance()->m_callState.load(), int(CallAwaitingOk));
         QVERIFY(m_script->m_scriptThread.IsRunning());
 

@@ -6,8 +6,13 @@
 #include "pythonstate.h"
 #include "qscriptthread.h"
 #include "qserial.h"
+#include "scriptwnd.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -306,6 +311,42 @@ private slots:
         QTRY_COMPARE(m_sim->received(), QStringList({"?"}));
     }
 
+    // The stop question holds the script while it is open: nothing more reaches the arm,
+    // and after No the script goes on; it names no file.
+    void stopQuestionHoldsTheScript()
+    {
+        ScriptWnd wnd;
+        wnd.stepRunPython("import BlocklyCallBack as cb\nwhile True:\n    cb.sendMessage('G4 P0')\n");
+        QTRY_VERIFY_WITH_TIMEOUT(m_sim->received().size() >= 3, 20000);
+        QString question;
+        int whileOpen = -1;
+        int heldFrom = -1;
+        QTimer answer;
+        answer.setInterval(20);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            answer.stop();
+            question = box->text();
+            // One command may have been on its way when the box opened.
+            QTest::qWait(300);
+            heldFrom = m_sim->received().size();
+            QTest::qWait(500);
+            whileOpen = m_sim->received().size() - heldFrom;
+            box->button(QMessageBox::No)->click();
+        });
+        answer.start();
+        QVERIFY(!wnd.checkScriptRunning());
+        QCOMPARE(question, QString("The script is running. Stop it?"));
+        QCOMPARE(whileOpen, 0);
+        QVERIFY(!C2PythonInterface::Instance()->m_pause);
+        QTRY_VERIFY_WITH_TIMEOUT(m_sim->received().size() > heldFrom + 2, 20000);
+        QVERIFY(wnd.m_scriptThread.IsRunning());
+        wnd.stopEvent();
+        QTRY_VERIFY_WITH_TIMEOUT(!wnd.m_scriptThread.IsRunning(), 30000);
+    }
+
     // The controller refuses "O120" (a program is open): the script does not run, no
     // "O121" or status query follows, the refusal is logged.
     void refusedProgramStart()
@@ -320,5 +361,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(BlocklyScriptTest)
+QTEST_MAIN(BlocklyScriptTest)
 #include "tst_blockly_script.moc"
