@@ -9,6 +9,8 @@ namespace {
     QT_TRANSLATE_NOOP("XmlPanel", "Step:"),
     QT_TRANSLATE_NOOP("XmlPanel", "Speed:"),
     QT_TRANSLATE_NOOP("XmlPanel", "Slider:"),
+    QT_TRANSLATE_NOOP("XmlPanel", "Line"),
+    QT_TRANSLATE_NOOP("XmlPanel", "Rapid"),
     QT_TRANSLATE_NOOP("XmlPanel", "—— END-EFFECTOR CTRL ——"),
     QT_TRANSLATE_NOOP("XmlPanel", "Trigger:"),
     QT_TRANSLATE_NOOP("XmlPanel", "Suction:"),

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleValidator>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -121,8 +122,9 @@ QWidget* XmlControler::AddCheckBox(ItemData& data, int width, int height, QStrin
 QWidget* XmlControler::AddComBox(ItemData& data, int width, int height, QMap<QString, QString> items, int stretch)
 {
     auto* box = new QComboBox(this);
+    // Sorted by the file's text; shown translated, as the panel's captions are.
     for (auto it = items.cbegin(); it != items.cend(); ++it)
-        box->addItem(it.key(), it.value());
+        box->addItem(QCoreApplication::translate("XmlPanel", it.key().toUtf8().constData()), it.value());
     if (box->count() > 0)
         box->setCurrentIndex(0);
     data.widget = box;

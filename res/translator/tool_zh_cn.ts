@@ -461,6 +461,14 @@ down</source>
         <translation>滑轨:</translation>
     </message>
     <message>
+        <source>Line</source>
+        <translation>直线</translation>
+    </message>
+    <message>
+        <source>Rapid</source>
+        <translation>快速</translation>
+    </message>
+    <message>
         <source>—— END-EFFECTOR CTRL ——</source>
         <translation>—— 末端操作器 ——</translation>
     </message>
