@@ -87,15 +87,6 @@ void warn(QWidget* parent, const QString& text)
     box.exec();
 }
 
-// The style sheet gives the box's text a minimum width, which Qt then sizes the box by
-// instead of the text: make the minimum the text's own width.
-void fitText(QMessageBox& box)
-{
-    box.ensurePolished();
-    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-        label->setMinimumWidth(qMax(label->minimumWidth(), label->sizeHint().width()));
-}
-
 bool unsafeFileName(const QString& path)
 {
     return path.contains('|') || path.contains('\n') || path.contains('\r');
@@ -107,7 +98,6 @@ BlocklySpliter::BlocklySpliter(QWidget* parent) : QWidget(parent), ui(std::make_
 {
     ui->setupUi(this);
     makeToolBarScroll();
-    ui->labelFileName->installEventFilter(this);
     m_pageLoadState = PageLoadNone;
     if (!g_Config.m_blocklyEnable)
         return;
@@ -356,7 +346,6 @@ void BlocklySpliter::recvNewCheck(int count, bool changed)
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     box.setInformativeText(
         tr("The program (blocks: %1) has changed since it was last opened or saved.").arg(count));
-    fitText(box);
     box.button(QMessageBox::Save)->setText(tr("Save"));
     box.button(QMessageBox::Discard)->setText(tr("Discard"));
     box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
@@ -385,29 +374,9 @@ void BlocklySpliter::clearWorkspace()
 void BlocklySpliter::showFileName()
 {
     const QString name = m_blocklyFile.isEmpty() ? tr("Untitled") : QDir::toNativeSeparators(m_blocklyFile);
-    m_fileNameText = tr("File: %1").arg(name);
+    // A long path loses its middle; the tool tip has it whole.
+    ui->labelFileName->setFullText(tr("File: %1").arg(name));
     ui->labelFileName->setToolTip(name);
-    elideFileName();
-}
-
-void BlocklySpliter::elideFileName()
-{
-    // A long path loses its middle rather than its end once the label has its width; the
-    // tool tip has it whole.
-    QLabel* label = ui->labelFileName;
-    if (!label->testAttribute(Qt::WA_Resized)) {
-        label->setText(m_fileNameText);
-        return;
-    }
-    const int room = label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent());
-    label->setText(label->fontMetrics().elidedText(m_fileNameText, Qt::ElideMiddle, qMax(0, room)));
-}
-
-bool BlocklySpliter::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == ui->labelFileName && event->type() == QEvent::Resize)
-        elideFileName();
-    return QWidget::eventFilter(watched, event);
 }
 
 void BlocklySpliter::OnBtnRun()

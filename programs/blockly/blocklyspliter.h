@@ -117,7 +117,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void makeToolBarScroll();
@@ -132,7 +131,6 @@ private:
     void clearWorkspace();
     // The page shows the file that Save writes.
     void showFileName();
-    void elideFileName();
 
     // Torn down in this order by the destructor: view, page, channel.
     std::unique_ptr<QWebChannel> m_channelOwner;
@@ -143,8 +141,6 @@ private:
     bool m_editorUp = false;
     // New's Save: the workspace is cleared once the save has succeeded.
     bool m_clearAfterSave = false;
-    // The file label's whole text, shortened to the label's width when shown.
-    QString m_fileNameText;
     QPointer<QMessageBox> m_problemBox;
     QPointer<QProgressDialog> m_progress;
     bool m_loading = false;

@@ -49,15 +49,6 @@ constexpr int kWidgetRowsOnOpen = 100;
 // At most about this many rows keep their cell widgets (each row's cost some 30 KB).
 constexpr int kMaxWidgetRows = 1000;
 
-// The style sheet gives the box's text a minimum width, which Qt then sizes the box by
-// instead of the text: make the minimum the text's own width.
-void fitText(QMessageBox& box)
-{
-    box.ensurePolished();
-    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-        label->setMinimumWidth(qMax(label->minimumWidth(), label->sizeHint().width()));
-}
-
 // The accessory a row's accessory values were built for (none: no values) and the values,
 // in the data of the accessory value cell.
 constexpr int kAccessoryRole = Qt::UserRole + 1;
@@ -203,7 +194,6 @@ WndTeach::WndTeach(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui_Wn
     ui->lineEditRepeatValue->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^(\\d|[1-9]\\d|100)$")), ui->lineEditRepeatValue));
     ui->BtnStop->hide();
-    ui->labelFileName->installEventFilter(this);
     showFileName();
     m_savedRows = rowsDigest();
     keepTextRoom();
@@ -387,8 +377,6 @@ bool WndTeach::eventFilter(QObject* watched, QEvent* event)
             },
             Qt::QueuedConnection);
     }
-    if (watched == ui->labelFileName && event->type() == QEvent::Resize)
-        elideFileName();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -703,22 +691,9 @@ QByteArray WndTeach::rowsDigest()
 void WndTeach::showFileName()
 {
     const QString name = m_fileName.isEmpty() ? tr("Untitled") : QDir::toNativeSeparators(m_fileName);
-    m_fileNameText = tr("File: %1").arg(name);
+    // A long path loses its middle; the tool tip has it whole.
+    ui->labelFileName->setFullText(tr("File: %1").arg(name));
     ui->labelFileName->setToolTip(name);
-    elideFileName();
-}
-
-void WndTeach::elideFileName()
-{
-    // A long path loses its middle rather than its end once the label has its width; the
-    // tool tip has it whole.
-    QLabel* label = ui->labelFileName;
-    if (!label->testAttribute(Qt::WA_Resized)) {
-        label->setText(m_fileNameText);
-        return;
-    }
-    const int room = label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent());
-    label->setText(label->fontMetrics().elidedText(m_fileNameText, Qt::ElideMiddle, qMax(0, room)));
 }
 
 void WndTeach::OnBtnNew()
@@ -731,7 +706,6 @@ void WndTeach::OnBtnNew()
         QMessageBox box(QMessageBox::Question, QString(), tr("Save the point table before New clears it?"),
                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
         box.setInformativeText(tr("The table has changed since it was last opened or saved."));
-        fitText(box);
         box.button(QMessageBox::Save)->setText(tr("Save"));
         box.button(QMessageBox::Discard)->setText(tr("Discard"));
         box.button(QMessageBox::Cancel)->setText(tr("Cancel"));

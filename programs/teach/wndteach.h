@@ -140,7 +140,6 @@ private:
     bool saveAs();
     // The page shows the file that Save writes.
     void showFileName();
-    void elideFileName();
     // Every header of the file names this machine and a version from 1.0; says why not.
     bool checkHeaders(QFile& file, const QString& machine);
     void startPass();
@@ -166,8 +165,6 @@ private:
 
     std::unique_ptr<Ui_WndTeach> ui;
     QString m_fileName;
-    // The file label's whole text, shortened to the label's width when shown.
-    QString m_fileNameText;
     int m_startRow = -1;
     int m_endRow = -1;
     int m_curRow = 0;
