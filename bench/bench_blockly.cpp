@@ -194,15 +194,18 @@ struct Page {
 // Loads xml into the page as Open does and waits for the end. Counters: the seconds, the
 // longest gap of the GUI thread's event loop, the longest answer of the page to a ping (its
 // own stall), and the blocks on the workspace against the blocks handed over.
-void loadAndWait(benchmark::State& state, BlocklySpliter* editor, const QString& xml, double cppMs)
+void loadAndWait(benchmark::State& state, BlocklySpliter* editor, const blocklypieces::Pieces& pieces, double cppMs,
+                 bool stacks)
 {
-    js(editor, "dravikWorkspace.clear(); 1");
+    js(editor, "dravikClear(); 1");
     QElapsedTimer clock;
     clock.start();
-    if (!editor->loadWorkspace(xml)) {
+    if (!editor->loadWorkspacePieces(pieces, QString(), stacks)) {
         state.SkipWithError("refused");
         return;
     }
+    // Handing the pieces over runs on the GUI thread before the loop below.
+    state.counters["gui_hand_over_ms"] = clock.nsecsElapsed() / 1e6;
     qint64 last = 0;
     qint64 worstGap = 0;
     qint64 worstPing = 0;
@@ -228,11 +231,7 @@ void loadAndWait(benchmark::State& state, BlocklySpliter* editor, const QString&
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     state.counters["page_busy_after_s"] = settle.nsecsElapsed() / 1e9;
     const int blocks = js(editor, "dravikWorkspace.getAllBlocks(false).length").toInt();
-    int expected = 0;
-    for (int i = xml.indexOf(QLatin1String("<block")); i >= 0; i = xml.indexOf(QLatin1String("<block"), i + 1))
-        ++expected;
-    for (int i = xml.indexOf(QLatin1String("<shadow")); i >= 0; i = xml.indexOf(QLatin1String("<shadow"), i + 1))
-        ++expected;
+    const int expected = pieces.blocks;
     state.counters["cpp_ms"] = cppMs;
     state.counters["seconds"] = seconds + cppMs / 1000;
     state.counters["gui_worst_gap_ms"] = double(worstGap);
@@ -252,14 +251,14 @@ void BM_BlocklyImportPoints(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        const QString xml = editor->blocklyxmlFromKvdFine(path);
-        loadAndWait(state, editor, xml, clock.nsecsElapsed() / 1e6);
+        const blocklypieces::Pieces pieces = editor->pointFilePieces(path);
+        loadAndWait(state, editor, pieces, clock.nsecsElapsed() / 1e6, true);
     }
 }
 BENCHMARK(BM_BlocklyImportPoints)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// The import's C++ part without the page: the point file into workspace XML and the XML
-// into the page's pieces, for a file the import takes and for one it refuses.
+// The import's C++ part without the page: the point file into the page's pieces (a file the
+// import takes, and one it refuses by its size), and the whole chain's XML beside it.
 void BM_BlocklyImportCpp(benchmark::State& state)
 {
     BlocklySpliter editor;
@@ -267,14 +266,14 @@ void BM_BlocklyImportCpp(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
+        const blocklypieces::Pieces pieces = editor.pointFilePieces(path);
+        const double piecesMs = clock.nsecsElapsed() / 1e6;
+        clock.restart();
         const QString xml = editor.blocklyxmlFromKvdFine(path);
-        const double convertMs = clock.nsecsElapsed() / 1e6;
-        const blocklypieces::Pieces pieces = blocklypieces::split(xml);
-        state.counters["convert_ms"] = convertMs;
-        state.counters["split_ms"] = clock.nsecsElapsed() / 1e6 - convertMs;
+        state.counters["pieces_ms"] = piecesMs;
+        state.counters["whole_xml_ms"] = clock.nsecsElapsed() / 1e6;
         state.counters["blocks"] = pieces.blocks;
         state.counters["pieces"] = pieces.xml.size();
-        state.counters["xml_MB"] = xml.size() * 2 / 1048576.0;
     }
 }
 BENCHMARK(BM_BlocklyImportCpp)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -294,8 +293,12 @@ void BM_BlocklyOpenChain(benchmark::State& state)
     for (int i = 0; i < count; ++i)
         xml += QStringLiteral("</next></block>");
     xml += QStringLiteral("</xml>");
-    for (auto _ : state)
-        loadAndWait(state, editor, xml, 0);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const blocklypieces::Pieces pieces = blocklypieces::split(xml);
+        loadAndWait(state, editor, pieces, clock.nsecsElapsed() / 1e6, false);
+    }
 }
 BENCHMARK(BM_BlocklyOpenChain)->Arg(2600)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

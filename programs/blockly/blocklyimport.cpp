@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdlib>
@@ -122,12 +123,12 @@ bool BlocklySpliter::importPointFile(const QString& path)
                           .arg(kMaxImportPoints));
         return false;
     }
-    const QString xml = blocklyxmlFromKvdFine(path);
-    if (xml.isEmpty()) {
-        warnBox(this, tr("Cannot read the point file %1.").arg(name));
+    const blocklypieces::Pieces pieces = pointFilePieces(path);
+    if (!pieces.error.isEmpty()) {
+        warnBox(this, pieces.error);
         return false;
     }
-    return loadWorkspace(xml);
+    return loadWorkspacePieces(pieces, QString(), true);
 }
 
 QString BlocklySpliter::blocklyxmlFromKvdFine(QString path)
@@ -135,14 +136,45 @@ QString BlocklySpliter::blocklyxmlFromKvdFine(QString path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();
-    g_skippedKinds = 0;
     QString chain;
+    convertFile(file, 0, [&chain](QString& xml) { chain = std::move(xml); });
+    return QStringLiteral("<xml>") + chain + QStringLiteral("</xml>");
+}
+
+blocklypieces::Pieces BlocklySpliter::pointFilePieces(const QString& path)
+{
+    blocklypieces::Pieces pieces;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        pieces.error = tr("Cannot read the point file %1.").arg(QDir::toNativeSeparators(path));
+        return pieces;
+    }
+    convertFile(
+        file, kImportPointsPerStack,
+        [&pieces](QString& chain) {
+            if (chain.isEmpty() && !pieces.xml.isEmpty())
+                return;
+            pieces.xml << QStringLiteral("<xml>") + chain + QStringLiteral("</xml>");
+            pieces.after << QString();
+        },
+        &pieces);
+    pieces.types.sort();
+    return pieces;
+}
+
+void BlocklySpliter::convertFile(QFile& file, int perChain, const std::function<void(QString&)>& done,
+                                 blocklypieces::Pieces* counts)
+{
+    g_skippedKinds = 0;
     // The header is the teach page's two-field line; a file without one starts with a point.
     QByteArray header;
     if (pointfile::LineReader(&file).next(header)) {
         if (!pointfile::isHeader(pointfile::splitLine(header)))
             file.seek(0);
-        chain = getNextXml(file);
+        convertPoints(file, perChain, done, counts);
+    } else {
+        QString none;
+        done(none);
     }
     file.close();
     if (g_skippedKinds > 0) {
@@ -153,13 +185,27 @@ QString BlocklySpliter::blocklyxmlFromKvdFine(QString path)
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }
-    return QStringLiteral("<xml>") + chain + QStringLiteral("</xml>");
 }
 
 QString BlocklySpliter::getNextXml(QFile& file)
 {
+    QString chain;
+    convertPoints(file, 0, [&chain](QString& xml) { chain = std::move(xml); });
+    return chain;
+}
+
+void BlocklySpliter::convertPoints(QFile& file, int perChain, const std::function<void(QString&)>& done,
+                                   blocklypieces::Pieces* counts)
+{
     static const char* const kMoveValues[] = {"x", "y", "z", "rx", "ry", "rz", "f"};
     QString xml;
+    int blocks = 0;
+    QSet<QString> types;
+    const auto block = [&](const QString& type) {
+        ++blocks;
+        if (counts)
+            types.insert(type);
+    };
     // Appended piece by piece: a long file makes millions of these.
     const auto value = [&](const QString& name, const QString& text) {
         xml += QLatin1String("<value name=\"");
@@ -169,10 +215,19 @@ QString BlocklySpliter::getNextXml(QFile& file)
         xml += QLatin1String("\">     <field name = \"NUM\">");
         xml += escaped(text);
         xml += QLatin1String("</field>   </shadow> </value>");
+        ++blocks;
     };
     std::vector<unsigned char> closings;
+    const auto close = [&] {
+        for (auto it = closings.rbegin(); it != closings.rend(); ++it)
+            appendClosing(xml, *it);
+        closings.clear();
+        done(xml);
+        xml.clear();
+    };
     pointfile::LineReader reader(&file);
     QByteArray line;
+    bool reserved = false;
     while (reader.next(line)) {
         const QStringList f = pointfile::splitLine(line);
         if (f.size() != 13 && f.size() != 14) {
@@ -181,15 +236,19 @@ QString BlocklySpliter::getNextXml(QFile& file)
             box.exec();
             break;
         }
+        if (perChain > 0 && int(closings.size()) == perChain)
+            close();
         unsigned char closing = closings.empty() ? 0 : CloseNext;
         if (closing & CloseNext)
             xml += QLatin1String("<next>");
         const QString move = f[12] == QLatin1String("0") ? QStringLiteral("TurnTo") : QStringLiteral("MoveTo");
         xml += QStringLiteral("<block type=\"%1\" id=\"%2\">").arg(move, getRandomID());
+        block(move);
         for (int i = 0; i < 7; ++i)
             value(QLatin1String(kMoveValues[i]), f[i]);
         xml += QLatin1String("<next>");
         xml += QStringLiteral("<block type=\"Pause\" id=\"%1\">").arg(getRandomID());
+        block(QStringLiteral("Pause"));
         value(QStringLiteral("t"), QString::number(double(f[7].toFloat() / 1000.0f), 'g', 6));
 
         const QString gripper = triggerBlock(f[8]);
@@ -199,6 +258,7 @@ QString BlocklySpliter::getNextXml(QFile& file)
             const bool on = f[9] == QLatin1String("On") || f[9] == QString::fromUtf8("\u5f00");
             xml += QStringLiteral("<next><block type=\"%1\" id=\"%2\">").arg(gripper, getRandomID());
             xml += QStringLiteral("<field name=\"%1\">%2</field>").arg(gripper, on ? "On" : "Off");
+            block(gripper);
             closing |= CloseGripper;
         }
 
@@ -208,6 +268,7 @@ QString BlocklySpliter::getNextXml(QFile& file)
             ++g_skippedKinds;
         } else if (!rail.isEmpty() && pointfile::accessoryMoves(parts.value(1), parts.value(2))) {
             xml += QStringLiteral("<next><block type=\"%1\" id=\"%2\">").arg(rail, getRandomID());
+            block(rail);
             if (rail == QLatin1String("ConveyorMoveTo")) {
                 const QString kind = parts[0];
                 if (kind.compare(QLatin1String("relative"), Qt::CaseInsensitive) == 0
@@ -222,16 +283,21 @@ QString BlocklySpliter::getNextXml(QFile& file)
             closing |= CloseRail;
         }
         closings.push_back(closing);
-        if (closings.size() == 1) {
-            // Room for the rest at the first point's size, so a long file is not copied over
-            // and over while it grows.
-            const qint64 rest = (file.size() - file.pos()) / qMax(1, line.size());
+        if (!reserved) {
+            // Room for the rest (or the chain) at the first point's size, so a long file is not
+            // copied over and over while it grows.
+            reserved = true;
+            const qint64 rest = perChain > 0 ? perChain - 1 : (file.size() - file.pos()) / qMax(1, line.size());
             xml.reserve(int(qMin<qint64>(qint64(xml.size() + 40) * (rest + 1), 1 << 29)));
         }
     }
-    for (auto it = closings.rbegin(); it != closings.rend(); ++it)
-        appendClosing(xml, *it);
-    return xml;
+    close();
+    if (counts) {
+        counts->blocks += blocks;
+        for (const QString& type : types)
+            if (!counts->types.contains(type))
+                counts->types << type;
+    }
 }
 
 QString BlocklySpliter::getRandomID()

@@ -538,6 +538,11 @@ bool BlocklySpliter::loadWorkspace(const QString& xml, const QString& file)
         warn(this, file.isEmpty() ? pieces.error : tr("%1 is not a Blockly file: %2").arg(name, pieces.error));
         return false;
     }
+    return loadWorkspacePieces(pieces, file, false);
+}
+
+bool BlocklySpliter::loadWorkspacePieces(const blocklypieces::Pieces& pieces, const QString& file, bool stacks)
+{
     if (pieces.blocks > blocklypieces::kMaxBlocks) {
         warn(this, tr("The program has %1 blocks; the editor opens at most %2. Nothing was opened.")
                        .arg(pieces.blocks)
@@ -549,6 +554,7 @@ bool BlocklySpliter::loadWorkspace(const QString& xml, const QString& file)
     request.insert(QStringLiteral("after"), QJsonArray::fromStringList(pieces.after));
     request.insert(QStringLiteral("types"), QJsonArray::fromStringList(pieces.types));
     request.insert(QStringLiteral("blocks"), pieces.blocks);
+    request.insert(QStringLiteral("stacks"), stacks);
     m_loading = true;
     m_loadingFile = file;
     if (!m_progress) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "blocklypieces.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class BlocklyPage;
@@ -43,6 +46,9 @@ public:
     // Hands a workspace (XML) to the page whole, or refuses it with a message; a file
     // becomes the save target once it has loaded. False when refused at once.
     bool loadWorkspace(const QString& xml, const QString& file = QString());
+    // The same for a workspace in pieces; with stacks, the page lays the top-level pieces out
+    // one below the other, in their order.
+    bool loadWorkspacePieces(const blocklypieces::Pieces& pieces, const QString& file, bool stacks);
     // True while the page builds a workspace handed to it.
     bool loading() const { return m_loading; }
 
@@ -50,9 +56,16 @@ public:
     // it is larger than the import takes (kMaxImportPoints, pointfile::kMaxFileBytes).
     bool importPointFile(const QString& path);
     static constexpr int kMaxImportPoints = 20000;
+    // An import is laid out as stacks of this many points, one below the other, which run
+    // from top to bottom: one chain of thousands of blocks is slow to draw (the page nests
+    // each chained block in the one before it).
+    static constexpr int kImportPointsPerStack = 25;
 
     // A teach point file as workspace XML; empty when it cannot be converted.
     QString blocklyxmlFromKvdFine(QString path);
+    // The same as the page's pieces, a stack of kImportPointsPerStack points each; the error
+    // is set when the file cannot be read.
+    blocklypieces::Pieces pointFilePieces(const QString& path);
     QString getNextXml(QFile& file);
     QString getRandomID();
 
@@ -127,6 +140,13 @@ private:
     QString askGCodeFile();
     void showProblem(const QString& text);
     void openBlocklyFile(const QString& path);
+    // Converts the points from the file's position on; done gets each chain of perChain
+    // points (all of them when 0), and counts its blocks and types when asked.
+    void convertPoints(QFile& file, int perChain, const std::function<void(QString& chain)>& done,
+                       blocklypieces::Pieces* counts = nullptr);
+    // The whole file: the header skipped, then convertPoints; tells of left-out actions.
+    void convertFile(QFile& file, int perChain, const std::function<void(QString& chain)>& done,
+                     blocklypieces::Pieces* counts = nullptr);
     // Clears the workspace and forgets the save target.
     void clearWorkspace();
     // The page shows the file that Save writes.

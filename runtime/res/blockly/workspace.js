@@ -267,11 +267,26 @@
   // Counts the loads: a newer one ends an older one that is still building.
   let loadRun = 0;
 
+  // Stacks cut from one chain go one below the other, in the order given: the program runs
+  // them from top to bottom.
+  const STACK_GAP = 40;
+  function placeBelow(block, above) {
+    const origin = above.getRelativeToSurfaceXY();
+    const y = origin.y + above.getHeightWidth().height + STACK_GAP;
+    const xy = block.getRelativeToSurfaceXY();
+    if (xy.x !== origin.x || xy.y !== y) block.moveBy(origin.x - xy.x, y - xy.y);
+  }
+  const buildUndrawn = Blockly.Xml.domToBlockInternal || Blockly.Xml.domToBlock;
+  function layOutStacks(tops) {
+    for (let i = 1; i < tops.length; ++i) placeBelow(tops[i], tops[i - 1]);
+  }
+
   // A workspace handed over in pieces by the program: pieces[0] holds the top blocks, every
-  // later piece one block whose chain goes on after the block with the id after[i]. Built a
-  // few pieces per turn with events, resizes and rendering held back, so the page stays
-  // live; the program hears the progress and the end (blocks on the workspace, or the
-  // reason it was not loaded: then the old blocks are back).
+  // later piece one block whose chain goes on after the block with the id after[i], or,
+  // when after[i] is empty, a stack of its own that request.stacks lays out below the one
+  // before. Built a few pieces per turn with events, resizes and rendering held back, so
+  // the page stays live; the program hears the progress and the end (blocks on the
+  // workspace, or the reason it was not loaded: then the old blocks are back).
   function loadPieces(request) {
     const run = ++loadRun;
     const missing = request.types.filter(function (t) { return !Blockly.Blocks[t]; });
@@ -287,6 +302,20 @@
     }
     const total = request.xml.length;
     let next = 0;
+    // The top blocks of the top-level pieces, in order.
+    const tops = [];
+    // Every piece repeats the same labels and numbers: their widths are measured once.
+    Blockly.utils.dom.startTextWidthCache();
+    let caching = true;
+    // Out of the page's layout while it is built: the browser would lay out and paint all
+    // the blocks so far after every turn.
+    workspace.getCanvas().style.display = 'none';
+    function endBuild() {
+      if (caching) Blockly.utils.dom.stopTextWidthCache();
+      caching = false;
+      // A newer load keeps the blocks hidden till it ends.
+      if (run === loadRun) workspace.getCanvas().style.display = '';
+    }
     // Pieces stand alone while they are built (each renders by itself); they are joined in one
     // go at the end, so the long chain is rendered once.
     const pending = [];
@@ -302,16 +331,26 @@
         Blockly.Events.enable();
       }
       Blockly.renderManagement.triggerQueuedRenders();
+      if (request.stacks) {
+        Blockly.Events.disable();
+        try {
+          layOutStacks(tops);
+        } finally {
+          Blockly.Events.enable();
+        }
+      }
     }
     workspace.setResizesEnabled(false);
     try {
       clearWorkspace();
     } catch (e) {
       workspace.setResizesEnabled(true);
+      endBuild();
       finishLoad(-1, L.badFile + String((e && e.message) || e));
       return;
     }
     function fail(message) {
+      endBuild();
       Blockly.Events.disable();
       try {
         clearWorkspace();
@@ -325,7 +364,10 @@
       finishLoad(-1, L.badFile + message);
     }
     function step() {
-      if (run !== loadRun) return;
+      if (run !== loadRun) {
+        endBuild();
+        return;
+      }
       const started = performance.now();
       let error = null;
       Blockly.Events.disable();
@@ -333,10 +375,23 @@
         while (next < total && performance.now() - started < 40) {
           const dom = Blockly.utils.xml.textToDom(request.xml[next]);
           const after = request.after[next];
-          if (!after) {
-            Blockly.Xml.domToWorkspace(dom, workspace);
+          if (!after && next === 0) {
+            Blockly.Xml.domToWorkspace(dom, workspace).forEach(function (id) {
+              tops.push(workspace.getBlockById(id));
+            });
             // domToWorkspace turns resizes back on: every later piece would measure them all.
             workspace.setResizesEnabled(false);
+          } else if (!after) {
+            // A stack of its own: one block.
+            const element = dom.firstElementChild;
+            if (!element) throw new Error('no block in piece ' + next);
+            // Built without drawing, put in place, then drawn: Blockly's check for blocks
+            // to bump away scans every connection below the one it checks, so a stack is
+            // drawn at the bottom of the column, not over the first one.
+            const block = buildUndrawn(element, workspace);
+            if (request.stacks && tops.length) placeBelow(block, tops[tops.length - 1]);
+            Blockly.renderManagement.triggerQueuedRenders();
+            tops.push(block);
           } else {
             const element = dom.firstElementChild;
             if (!element) throw new Error('no block after ' + after);
@@ -367,6 +422,7 @@
         return;
       }
       workspace.setResizesEnabled(true);
+      endBuild();
       const count = workspace.getAllBlocks(false).length;
       if (count !== request.blocks) {
         fail(count + ' / ' + request.blocks);
@@ -445,8 +501,10 @@
     return window.dravikMissing.length ? window.dravikMissing.join('\n') : 'workspace.js';
   };
 
-  // For the program's own checks: the generated program and the step line of a block.
+  // For the program's own checks: the generated program, the saved text, and clearing as
+  // the page clears (Blockly's own clear runs out of stack on a long chain).
   window.dravikProgram = programCode;
+  window.dravikClear = function () { quietly(clearWorkspace); };
   window.dravikXml = workspaceXml;
   window.dravikChanged = function () { return changed; };
 })();

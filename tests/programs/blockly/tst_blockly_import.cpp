@@ -11,6 +11,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <numeric>
+
 namespace {
 
 const QString kHeader = "machine:Pelkorn,version:1.0\n";
@@ -213,6 +215,74 @@ private slots:
         QCOMPARE(xml.count("type=\"MoveTo\""), 100000);
         QVERIFY(xml.endsWith("</block></next></block></xml>"));
         QVERIFY(wellFormed(xml));
+    }
+
+    // The import as the page's pieces: stacks of kImportPointsPerStack points, each starting
+    // at a point's move, holding every block of the whole chain once and in the file's order.
+    void piecesAreStacksOfPoints_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("badLineAfter"); // -1: none
+        QTest::addColumn<QList<int>>("stacks");
+        const int per = BlocklySpliter::kImportPointsPerStack;
+        QTest::newRow("one short stack") << 7 << -1 << QList<int>{7};
+        QTest::newRow("exactly one stack") << per << -1 << QList<int>{per};
+        QTest::newRow("one more") << per + 1 << -1 << QList<int>{per, 1};
+        QTest::newRow("three") << 2 * per + 10 << -1 << QList<int>{per, per, 10};
+        QTest::newRow("cut by a bad line") << 2 * per << per + 5 << QList<int>{per, 5};
+        QTest::newRow("header only") << 0 << -1 << QList<int>{0};
+    }
+    void piecesAreStacksOfPoints()
+    {
+        QFETCH(int, points);
+        QFETCH(int, badLineAfter);
+        QFETCH(QList<int>, stacks);
+        QByteArray body;
+        for (int i = 0; i < points; ++i) {
+            if (i == badLineAfter)
+                body += "1,2,3,4,5,6,7,100,None,Off,None\n";
+            body += QString("%1,2,3,4,5,6,7,100,%2,On,%3,Relative|20|300,%4,\n")
+                        .arg(i)
+                        .arg(i % 2 ? "Gripper" : "None", i % 3 ? "None" : "Conveyor")
+                        .arg(i % 2)
+                        .toUtf8();
+        }
+        const QString whole = convert(body);
+        m_boxes.clear();
+        BlocklySpliter spliter;
+        const blocklypieces::Pieces pieces = spliter.pointFilePieces(m_dir.filePath("points.kvd"));
+        QVERIFY2(pieces.error.isEmpty(), qPrintable(pieces.error));
+        QCOMPARE(m_boxes.size(), badLineAfter >= 0 ? 1 : 0);
+        QCOMPARE(pieces.xml.size(), stacks.size());
+        QCOMPARE(pieces.after.count(QString()), stacks.size());
+        QCOMPARE(pieces.after.size(), stacks.size());
+        static const QRegularExpression element("<(block|shadow) type ?= ?\"([A-Za-z_]+)\"");
+        static const QRegularExpression moveX("<block type=\"(?:MoveTo|TurnTo)\"[^>]*><value name=\"x\">[^<]*<shadow[^>]*>[^<]*<field[^>]*>(\\d+)<");
+        const auto typesOf = [](const QString& xml) {
+            QStringList types;
+            for (auto it = element.globalMatch(xml); it.hasNext();)
+                types << it.next().captured(2);
+            return types;
+        };
+        QStringList types;
+        QStringList order;
+        for (int i = 0; i < pieces.xml.size(); ++i) {
+            const QString& piece = pieces.xml[i];
+            QVERIFY2(wellFormed(piece), qPrintable(piece.left(200)));
+            int moves = 0;
+            for (auto it = moveX.globalMatch(piece); it.hasNext(); ++moves)
+                order << it.next().captured(1);
+            QCOMPARE(moves, stacks[i]);
+            if (moves)
+                QVERIFY(piece.startsWith("<xml><block type=\"MoveTo\"") || piece.startsWith("<xml><block type=\"TurnTo\""));
+            types += typesOf(piece);
+        }
+        QCOMPARE(types, typesOf(whole));
+        QCOMPARE(pieces.blocks, types.size());
+        QStringList expected;
+        for (int i = 0; i < std::accumulate(stacks.begin(), stacks.end(), 0); ++i)
+            expected << QString::number(i);
+        QCOMPARE(order, expected);
     }
 };
 

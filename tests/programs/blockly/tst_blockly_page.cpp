@@ -119,7 +119,7 @@ class BlocklyPageTest : public QObject
 
     void place(const QString& xml)
     {
-        js("dravikWorkspace.clear(); Blockly.Xml.domToWorkspace(Blockly.utils.xml.textToDom(" + jsString(xml) +
+        js("dravikClear(); Blockly.Xml.domToWorkspace(Blockly.utils.xml.textToDom(" + jsString(xml) +
            "), dravikWorkspace); 1");
     }
 
@@ -479,6 +479,15 @@ private slots:
         QTest::newRow("chain in a loop") << looped << 1 + 2 + 2 * 450 + 1 + 1;
         QTest::newRow("300 points") << points << 300 * (8 + 2);
     }
+    // Lines of the generated program that move the arm, in order.
+    QStringList moveLines()
+    {
+        QStringList moves;
+        for (const QString& line : js("dravikProgram()").toString().split('\n'))
+            if (line.startsWith("api.turn_to(") || line.startsWith("api.move_to("))
+                moves << line;
+        return moves;
+    }
     void longProgramsOpenWhole()
     {
         QFETCH(QString, file);
@@ -499,6 +508,30 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_editor->loading(), 120000);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
         QCOMPARE(blockCount(), blocks);
+        if (file.endsWith(".kvd")) {
+            // Stacks of points one below the other, each starting at a move: they run in the
+            // file's order.
+            const int stacks = (300 + BlocklySpliter::kImportPointsPerStack - 1) / BlocklySpliter::kImportPointsPerStack;
+            const QString column = js("(function () {"
+                                      "  const tops = dravikWorkspace.getTopBlocks(true);"
+                                      "  const x = tops[0].getRelativeToSurfaceXY().x;"
+                                      "  let bottom = -Infinity;"
+                                      "  for (const b of tops) {"
+                                      "    const xy = b.getRelativeToSurfaceXY();"
+                                      "    if (b.type !== 'TurnTo' || xy.x !== x || xy.y < bottom) return 'out of line: ' + b.id;"
+                                      "    bottom = xy.y + b.getHeightWidth().height;"
+                                      "  }"
+                                      "  return String(tops.length);"
+                                      "})()")
+                                       .toString();
+            QCOMPARE(column, QString::number(stacks));
+            const QStringList moves = moveLines();
+            QCOMPARE(moves.size(), 300);
+            for (int i = 0; i < 300; ++i)
+                QVERIFY2(moves[i].startsWith("api.turn_to(") && moves[i].mid(12).section(',', 0, 0).toDouble() == i,
+                         qPrintable(moves[i]));
+            return;
+        }
         // One stack, in the file's order.
         QCOMPARE(js("dravikWorkspace.getTopBlocks(false).length").toInt(), 1);
         if (file.endsWith("loop.blockly")) {
@@ -818,6 +851,26 @@ private slots:
         js("dravikWorkspace.getToolbox().selectItemByPosition(0); 1");
         QTest::qWait(800);
         QVERIFY(m_window->grab().save(dir + "/blockly-toolbox-" + lang + ".png"));
+        // A point file in stacks: the seam between the first two.
+        QByteArray kvd = "machine:Pelkorn,version:1.0\n";
+        for (int i = 0; i < 60; ++i)
+            kvd += QString("%1.00,10.00,20.00,0.00,90.00,0.00,2000.00,500.00,%2,On,%3,Relative|20|300,%4,row %1\n")
+                       .arg(i)
+                       .arg(i % 2 ? "Gripper" : "None", i % 3 ? "None" : "Conveyor")
+                       .arg(i % 2)
+                       .toUtf8();
+        const QString points = m_files.filePath("shot.kvd");
+        QVERIFY(writeFile(points, kvd));
+        js("dravikWorkspace.getToolbox().clearSelection(); 1");
+        chooseFile(points);
+        tool(m_editor, "BtnOpen")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_editor->loading(), 60000);
+        js("(function () { const ws = dravikWorkspace; ws.setScale(0.6);"
+           "  let last = ws.getTopBlocks(true)[0];"
+           "  while (last.getNextBlock()) last = last.getNextBlock();"
+           "  ws.centerOnBlock(last.id); })(); 1");
+        QTest::qWait(800);
+        QVERIFY(m_window->grab().save(dir + "/blockly-import-" + lang + ".png"));
     }
 };
 

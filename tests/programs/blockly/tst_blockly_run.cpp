@@ -102,7 +102,7 @@ private slots:
             "<block type=\"Pause\">" + number("t", "0.2") + "<next>"
             "<block type=\"SliderMoveTo\">" + number("d", "100") + number("f", "1000") +
             "</block></next></block></next></block></next></block></next></block></xml>";
-        js("dravikWorkspace.clear(); Blockly.Xml.domToWorkspace(Blockly.utils.xml.textToDom(" + jsString(program) +
+        js("dravikClear(); Blockly.Xml.domToWorkspace(Blockly.utils.xml.textToDom(" + jsString(program) +
            "), dravikWorkspace); 1");
         const int mark = m_sim->received().size();
         m_window->m_blocklyEditor->findChild<QToolButton*>("BtnRun")->click();
@@ -143,7 +143,7 @@ private slots:
         const QString path = m_dir.filePath("points.kvd");
         QVERIFY(writeFile(path, file));
         BlocklySpliter* editor = m_window->m_blocklyEditor;
-        QVERIFY(editor->loadWorkspace(editor->blocklyxmlFromKvdFine(path)));
+        QVERIFY(editor->importPointFile(path));
         QTRY_COMPARE(js("dravikWorkspace.getAllBlocks(false).filter(b => !b.isShadow()).length").toInt(), 5);
         const int mark = m_sim->received().size();
         QSignalSpy status(m_window->m_scriptWnd, &ScriptWnd::pythonScriptRunStatus);
