@@ -257,6 +257,30 @@ void BM_BlocklyImportPoints(benchmark::State& state)
 }
 BENCHMARK(BM_BlocklyImportPoints)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// An imported point file saved as a program and opened again (its stacks are top blocks).
+void BM_BlocklyReopenImport(benchmark::State& state)
+{
+    Page page;
+    BlocklySpliter* editor = page.editor();
+    const QString path = writePoints(int(state.range(0)));
+    if (!editor->importPointFile(path)) {
+        state.SkipWithError("refused");
+        return;
+    }
+    QElapsedTimer wait;
+    wait.start();
+    while (editor->loading() && wait.elapsed() < 600000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const QString xml = js(editor, "dravikXml()").toString();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const blocklypieces::Pieces pieces = blocklypieces::split(xml);
+        loadAndWait(state, editor, pieces, clock.nsecsElapsed() / 1e6, false);
+    }
+}
+BENCHMARK(BM_BlocklyReopenImport)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 // The import's C++ part without the page: the point file into the page's pieces (a file the
 // import takes, and one it refuses by its size), and the whole chain's XML beside it.
 void BM_BlocklyImportCpp(benchmark::State& state)

@@ -32,6 +32,7 @@ struct Open {
     QStringList blockIds;      // ids of the open <block> elements
     std::vector<bool> isBlock; // per open element
     int cutDepth = -1;         // reader depth of the <next> that opened this piece
+    bool topLevel = false;     // a top block of its own, closed with it
 };
 
 } // namespace
@@ -45,6 +46,7 @@ Pieces split(const QString& text, int chainPerPiece)
     QSet<QString> types;
     int readerDepth = 0;
     bool root = false;
+    int topBlocks = 0;
 
     auto begin = [&](int cutDepth) {
         auto piece = std::make_unique<Open>();
@@ -77,6 +79,14 @@ Pieces split(const QString& text, int chainPerPiece)
                 piece.writer->writeStartElement(reader.qualifiedName().toString());
                 piece.writer->writeAttributes(reader.attributes());
                 continue;
+            }
+            if (readerDepth == 2 && reader.name() == QLatin1String("block") && topBlocks++ > 0) {
+                // Every top block after the first is a piece of its own: a workspace of many
+                // stacks is built a few at a time, too.
+                out.after << QString();
+                begin(readerDepth);
+                stack.back()->topLevel = true;
+                stack.back()->writer->writeStartElement(QStringLiteral("xml"));
             }
             Open* piece = stack.back().get();
             const bool isBlock = reader.name() == QLatin1String("block");
@@ -115,7 +125,10 @@ Pieces split(const QString& text, int chainPerPiece)
             }
         } else if (token == QXmlStreamReader::EndElement) {
             Open* piece = stack.back().get();
-            if (readerDepth == piece->cutDepth) {
+            if (readerDepth == piece->cutDepth && piece->topLevel) {
+                piece->writer->writeEndElement(); // </block>
+                finish();
+            } else if (readerDepth == piece->cutDepth) {
                 finish();
             } else if (readerDepth == 1) {
                 finish();

@@ -5,9 +5,10 @@
 
 // A saved workspace (Blockly XML) cut into pieces that the page's XML parser reads whole.
 // That parser gives up silently past a nesting depth of a few thousand elements, and a chain
-// nests every block in the previous one's <next>. Piece 0 is an <xml> document with the top
-// blocks and everything else of the file; each later piece is an <xml> document with one
-// block whose chain continues the block named by its `after` id (its <next> was cut off).
+// nests every block in the previous one's <next>. Piece 0 is an <xml> document with the first
+// top block and everything else of the file but the other top blocks; each later piece is an
+// <xml> document with one block: a top block (its `after` is empty), or a block whose chain
+// continues the block named by its `after` id (its <next> was cut off).
 // Blocks without an id get one. No widgets; reentrant.
 namespace blocklypieces {
 
@@ -20,7 +21,7 @@ constexpr int kMaxBlocks = 250000;
 
 struct Pieces {
     QStringList xml;
-    QStringList after;  // "" for piece 0
+    QStringList after;  // "" for piece 0 and for top blocks
     QStringList types;  // every block type, once
     int blocks = 0;     // <block> and <shadow> elements
     QString error;      // why the text is not a workspace; empty when it is one

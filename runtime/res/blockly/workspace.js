@@ -382,14 +382,20 @@
             // domToWorkspace turns resizes back on: every later piece would measure them all.
             workspace.setResizesEnabled(false);
           } else if (!after) {
-            // A stack of its own: one block.
+            // A top block of its own. Built without drawing, put in place, then drawn:
+            // Blockly's check for blocks to bump away scans every connection below the one
+            // it checks, so a stack of an import is drawn at the bottom of the column, not
+            // over the first one.
             const element = dom.firstElementChild;
             if (!element) throw new Error('no block in piece ' + next);
-            // Built without drawing, put in place, then drawn: Blockly's check for blocks
-            // to bump away scans every connection below the one it checks, so a stack is
-            // drawn at the bottom of the column, not over the first one.
             const block = buildUndrawn(element, workspace);
-            if (request.stacks && tops.length) placeBelow(block, tops[tops.length - 1]);
+            if (request.stacks && tops.length) {
+              placeBelow(block, tops[tops.length - 1]);
+            } else {
+              const x = parseInt(element.getAttribute('x'), 10);
+              const y = parseInt(element.getAttribute('y'), 10);
+              if (!isNaN(x) && !isNaN(y)) block.moveBy(workspace.RTL ? workspace.getWidth() - x : x, y);
+            }
             Blockly.renderManagement.triggerQueuedRenders();
             tops.push(block);
           } else {

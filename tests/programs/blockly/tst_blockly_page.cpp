@@ -530,6 +530,20 @@ private slots:
             for (int i = 0; i < 300; ++i)
                 QVERIFY2(moves[i].startsWith("api.turn_to(") && moves[i].mid(12).section(',', 0, 0).toDouble() == i,
                          qPrintable(moves[i]));
+            // Saved and opened again: every stack where it was, the same program.
+            const QString where = "dravikWorkspace.getTopBlocks(true).map(b => b.id + '@' + "
+                                  "b.getRelativeToSurfaceXY().x + ',' + b.getRelativeToSurfaceXY().y).join(' ')";
+            const QString placed = js(where).toString();
+            const QString saved = m_files.filePath("imported.blockly");
+            QVERIFY(writeFile(saved, js("dravikXml()").toString().toUtf8()));
+            place("<xml></xml>");
+            chooseFile(saved);
+            tool(m_editor, "BtnOpen")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!m_editor->loading(), 120000);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+            QCOMPARE(blockCount(), blocks);
+            QCOMPARE(js(where).toString(), placed);
+            QCOMPARE(moveLines(), moves);
             return;
         }
         // One stack, in the file's order.
