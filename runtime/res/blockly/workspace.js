@@ -276,15 +276,29 @@
     const xy = block.getRelativeToSurfaceXY();
     if (xy.x !== origin.x || xy.y !== y) block.moveBy(origin.x - xy.x, y - xy.y);
   }
-  const buildUndrawn = Blockly.Xml.domToBlockInternal || Blockly.Xml.domToBlock;
   function layOutStacks(tops) {
     for (let i = 1; i < tops.length; ++i) placeBelow(tops[i], tops[i - 1]);
   }
+  const buildUndrawn = Blockly.Xml.domToBlockInternal || Blockly.Xml.domToBlock;
 
-  // A workspace handed over in pieces by the program: pieces[0] holds the top blocks, every
-  // later piece one block whose chain goes on after the block with the id after[i], or,
-  // when after[i] is empty, a stack of its own that request.stacks lays out below the one
-  // before. Built a few pieces per turn with events, resizes and rendering held back, so
+  // Runs action without Blockly moving apart blocks that line up by chance. Its check walks
+  // the connections of a whole chain, each against every connection below it: a chain's
+  // later pieces, drawn where they wait to be joined, and the joined chain skip it.
+  function withoutBumps(action) {
+    const proto = Blockly.BlockSvg.prototype;
+    const bump = proto.bumpNeighbours;
+    proto.bumpNeighbours = function () {};
+    try {
+      return action();
+    } finally {
+      proto.bumpNeighbours = bump;
+    }
+  }
+
+  // A workspace handed over in pieces by the program: pieces[0] holds the first top block
+  // and the rest of the file but the other top blocks, every later piece one block: a top
+  // block of its own when after[i] is empty (request.stacks lays them out one below the
+  // other), else one whose chain goes on after the block with the id after[i]. Built a few pieces per turn with events, resizes and rendering held back, so
   // the page stays live; the program hears the progress and the end (blocks on the
   // workspace, or the reason it was not loaded: then the old blocks are back).
   function loadPieces(request) {
@@ -319,6 +333,26 @@
     // Pieces stand alone while they are built (each renders by itself); they are joined in one
     // go at the end, so the long chain is rendered once.
     const pending = [];
+    // A chain's later pieces are drawn where they wait, all in one place; Blockly would put
+    // their connections into its index, sorted by position, a moment after each is built,
+    // and moving them there at the join costs a search and an insertion each, over all of
+    // them. Their indexing is held back till the join has put them in place.
+    const deferredTracking = [];
+    function untracked(element) {
+      const setTimeoutBefore = window.setTimeout;
+      window.setTimeout = function (fn, ms) {
+        if (ms === 1) {
+          deferredTracking.push(fn);
+          return 0;
+        }
+        return setTimeoutBefore.apply(window, arguments);
+      };
+      try {
+        return Blockly.Xml.domToBlock(element, workspace);
+      } finally {
+        window.setTimeout = setTimeoutBefore;
+      }
+    }
     function join() {
       Blockly.Events.disable();
       try {
@@ -330,7 +364,10 @@
       } finally {
         Blockly.Events.enable();
       }
-      Blockly.renderManagement.triggerQueuedRenders();
+      withoutBumps(function () { Blockly.renderManagement.triggerQueuedRenders(); });
+      // Their connections join the workspace's index now, in place.
+      const tracking = deferredTracking.splice(0);
+      tracking.forEach(function (track) { track(); });
       if (request.stacks) {
         Blockly.Events.disable();
         try {
@@ -401,7 +438,7 @@
           } else {
             const element = dom.firstElementChild;
             if (!element) throw new Error('no block after ' + after);
-            const block = Blockly.Xml.domToBlock(element, workspace);
+            const block = withoutBumps(function () { return untracked(element); });
             if (!block.previousConnection) throw new Error('block ' + block.id + ' cannot follow ' + after);
             pending.push([after, block]);
           }

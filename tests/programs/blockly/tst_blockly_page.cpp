@@ -203,6 +203,8 @@ private slots:
     }
     void init()
     {
+        // A load's end is told once its blocks are drawn: the last test's may still be due.
+        QTRY_VERIFY(!m_editor->loading());
         QFile::remove(ScriptWnd::runFilePath());
         place("<xml></xml>");
     }
@@ -400,7 +402,7 @@ private slots:
         QTRY_COMPARE(js("dravikWorkspace.getAllBlocks(true).filter(b => b.type === 'text')"
                         ".map(b => b.getFieldValue('TEXT')).join()").toString(),
                      text + "2");
-        QCOMPARE(m_editor->m_blocklyFile, base + ".blockly");
+        QTRY_COMPARE(m_editor->m_blocklyFile, base + ".blockly");
     }
 
     void olderFilesInTheCodePageOpen()
