@@ -16,8 +16,9 @@ namespace blocklypieces {
 constexpr int kChainPerPiece = 100;
 // The deepest nesting a piece may keep; the page's parser gives up past a few thousand.
 constexpr int kMaxPieceDepth = 1500;
-// The most blocks (shadows included) the page is handed in one workspace.
-constexpr int kMaxBlocks = 250000;
+// The most blocks (shadows included) the page is handed in one workspace: its renderer
+// process holds about 45 KB a block (10,000 imported points, 105,000 blocks, about 5 GB).
+constexpr int kMaxBlocks = 120000;
 
 struct Pieces {
     QStringList xml;

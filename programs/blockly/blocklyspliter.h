@@ -55,7 +55,7 @@ public:
     // Opens a teach point file as blocks, or refuses it with a message naming its size when
     // it is larger than the import takes (kMaxImportPoints, pointfile::kMaxFileBytes).
     bool importPointFile(const QString& path);
-    static constexpr int kMaxImportPoints = 20000;
+    static constexpr int kMaxImportPoints = 10000; // 105,000 blocks: within kMaxBlocks
     // An import is laid out as stacks of this many points, one below the other, which run
     // from top to bottom: one chain of thousands of blocks is slow to draw (the page nests
     // each chained block in the one before it).

@@ -589,14 +589,14 @@ private slots:
         QVERIFY(sparse.open(QIODevice::ReadWrite) && sparse.resize(17 << 20));
         sparse.close();
         QString flat = "<xml>";
-        for (int i = 0; i <= 250000; ++i)
+        for (int i = 0; i <= blocklypieces::kMaxBlocks; ++i)
             flat += "<block type=\"Home\"/>";
         flat += "</xml>";
         const QString program = m_files.filePath("flat.blockly");
         QVERIFY(writeFile(program, flat.toUtf8()));
         QTest::newRow("points") << points << QString("has %1 points").arg(BlocklySpliter::kMaxImportPoints + 1);
         QTest::newRow("bytes") << huge << QString("has %1 bytes").arg(17 << 20);
-        QTest::newRow("blocks") << program << QString("has 250001 blocks");
+        QTest::newRow("blocks") << program << QString("has %1 blocks").arg(blocklypieces::kMaxBlocks + 1);
     }
     void tooLargeIsRefused()
     {
