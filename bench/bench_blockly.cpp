@@ -324,7 +324,7 @@ void BM_BlocklyOpenChain(benchmark::State& state)
         loadAndWait(state, editor, pieces, clock.nsecsElapsed() / 1e6, false);
     }
 }
-BENCHMARK(BM_BlocklyOpenChain)->Arg(2600)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_BlocklyOpenChain)->Arg(2600)->Arg(blocklypieces::kMaxChain)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The browser's own cost of a deep tree, in the real page: count <g> groups (each with a
 // path and a text, as a block's group holds), nested each in the previous one as a chain

@@ -47,6 +47,8 @@ Pieces split(const QString& text, int chainPerPiece)
     int readerDepth = 0;
     bool root = false;
     int topBlocks = 0;
+    int nexts = 0; // open <next> elements
+    std::vector<bool> isNextAt; // per reader depth
 
     auto begin = [&](int cutDepth) {
         auto piece = std::make_unique<Open>();
@@ -67,6 +69,11 @@ Pieces split(const QString& text, int chainPerPiece)
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
             ++readerDepth;
+            const bool next = reader.name() == QLatin1String("next");
+            isNextAt.resize(readerDepth + 1);
+            isNextAt[readerDepth] = next;
+            if (next)
+                out.chain = qMax(out.chain, ++nexts);
             if (!root) {
                 root = true;
                 if (reader.name() != QLatin1String("xml")) {
@@ -124,6 +131,8 @@ Pieces split(const QString& text, int chainPerPiece)
                 return out;
             }
         } else if (token == QXmlStreamReader::EndElement) {
+            if (readerDepth < int(isNextAt.size()) && isNextAt[readerDepth])
+                --nexts;
             Open* piece = stack.back().get();
             if (readerDepth == piece->cutDepth && piece->topLevel) {
                 piece->writer->writeEndElement(); // </block>

@@ -19,12 +19,17 @@ constexpr int kMaxPieceDepth = 1500;
 // The most blocks (shadows included) the page is handed in one workspace: its renderer
 // process holds about 45 KB a block (10,000 imported points, 105,000 blocks, about 5 GB).
 constexpr int kMaxBlocks = 120000;
+// The longest chain the page is handed (blocks nested one in another's <next>): the browser's
+// cost grows with the square of that nesting (5,200 open in about 15 s, 10,000 not in 8
+// minutes).
+constexpr int kMaxChain = 6000;
 
 struct Pieces {
     QStringList xml;
     QStringList after;  // "" for piece 0 and for top blocks
     QStringList types;  // every block type, once
     int blocks = 0;     // <block> and <shadow> elements
+    int chain = 0;      // the most <next> elements nested in one another
     QString error;      // why the text is not a workspace; empty when it is one
 };
 

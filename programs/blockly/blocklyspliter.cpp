@@ -549,6 +549,13 @@ bool BlocklySpliter::loadWorkspacePieces(const blocklypieces::Pieces& pieces, co
                        .arg(blocklypieces::kMaxBlocks));
         return false;
     }
+    if (pieces.chain > blocklypieces::kMaxChain) {
+        warn(this, tr("The program chains %1 blocks one after another; the editor opens chains of at most %2. "
+                      "Nothing was opened.")
+                       .arg(pieces.chain)
+                       .arg(blocklypieces::kMaxChain));
+        return false;
+    }
     QJsonObject request;
     request.insert(QStringLiteral("xml"), QJsonArray::fromStringList(pieces.xml));
     request.insert(QStringLiteral("after"), QJsonArray::fromStringList(pieces.after));

@@ -972,6 +972,10 @@ down</source>
         <translation>该程序有 %1 个积木；编辑器最多打开 %2 个。未打开任何内容。</translation>
     </message>
     <message>
+        <source>The program chains %1 blocks one after another; the editor opens chains of at most %2. Nothing was opened.</source>
+        <translation>该程序有 %1 个积木依次相连；编辑器最多打开 %2 个相连的积木。未打开任何内容。</translation>
+    </message>
+    <message>
         <source>Opening %1 blocks...</source>
         <translation>正在打开 %1 个积木……</translation>
     </message>

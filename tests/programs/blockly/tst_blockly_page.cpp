@@ -597,6 +597,16 @@ private slots:
         QTest::newRow("points") << points << QString("has %1 points").arg(BlocklySpliter::kMaxImportPoints + 1);
         QTest::newRow("bytes") << huge << QString("has %1 bytes").arg(17 << 20);
         QTest::newRow("blocks") << program << QString("has %1 blocks").arg(blocklypieces::kMaxBlocks + 1);
+        QString chain = "<xml>";
+        for (int i = 0; i <= blocklypieces::kMaxChain; ++i)
+            chain += "<block type=\"Home\"><next>";
+        chain += "<block type=\"Home\"/>";
+        for (int i = 0; i <= blocklypieces::kMaxChain; ++i)
+            chain += "</next></block>";
+        chain += "</xml>";
+        const QString chained = m_files.filePath("chained.blockly");
+        QVERIFY(writeFile(chained, chain.toUtf8()));
+        QTest::newRow("chain") << chained << QString("chains %1 blocks").arg(blocklypieces::kMaxChain + 1);
     }
     void tooLargeIsRefused()
     {
