@@ -20,9 +20,9 @@ constexpr int kMaxPieceDepth = 1500;
 // process holds about 45 KB a block (10,000 imported points, 105,000 blocks, about 5 GB).
 constexpr int kMaxBlocks = 120000;
 // The longest chain the page is handed (blocks nested one in another's <next>): the browser's
-// cost grows with the square of that nesting (5,200 open in about 15 s, 10,000 not in 8
-// minutes).
-constexpr int kMaxChain = 6000;
+// cost grows faster than the square of that nesting (2,600 open in about 4 s, 5,200 in about
+// 15 s, 6,000 not in 6 minutes).
+constexpr int kMaxChain = 3000;
 
 struct Pieces {
     QStringList xml;
