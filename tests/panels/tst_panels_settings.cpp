@@ -252,7 +252,7 @@ void tst_panels_settings::resetStopsAtFailedLine()
     answerBoxes({QMessageBox::Yes, QMessageBox::Ok}, &texts);
     QTimer::singleShot(0, &dialog, &SettingsDialog::OnResetAll);
     QTRY_COMPARE(texts.size(), 2);
-    QVERIFY(!(*m_sim)->running());
+    QTRY_VERIFY(!(*m_sim)->running()); // the simulator ends a moment after it hung up
     texts.removeFirst();
     QVERIFY2(texts.first().startsWith("reset failed: ") && texts.first().endsWith(QString(" of %1 lines were sent.").arg(total)),
              qPrintable(texts.first()));
