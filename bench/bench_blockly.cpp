@@ -1,5 +1,6 @@
 // The Blockly page against the arm simulator over a pty: paced commands and whole runs on
 // the script thread, and point files and long programs loaded into the real editor page.
+#include "benchsupport.h"
 #include "blocklypieces.h"
 #include "blocklyspliter.h"
 #include "blocklywindow.h"
@@ -33,14 +34,6 @@ namespace {
 QTemporaryDir* g_dir = nullptr;
 int g_oks = 0;
 
-double residentMb()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * getpagesize() / (1024.0 * 1024.0) : 0;
-}
 
 QString appDir()
 {

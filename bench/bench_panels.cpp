@@ -3,6 +3,7 @@
 // reloads, a 1,000-line reset file, and jog clicks to the simulator's "ok".
 // Figures are counters of single long iterations: timer lateness (a 10 ms timer's delay
 // beyond its interval while the load runs), resident memory before and after, lines seen.
+#include "benchsupport.h"
 #include "engineermode.h"
 #include "panelfixture.h"
 #include "settingsdialog.h"
@@ -23,15 +24,6 @@
 using namespace panelfixture;
 
 namespace {
-
-double residentMiB()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 // Lateness of a 10 ms timer while the event loop runs until done() or timeoutMs.
 struct Lateness
@@ -89,14 +81,14 @@ void flood(benchmark::State& state, const QString& fault, int expected, int time
             return;
         }
         Page page;
-        const double before = residentMiB();
+        const double before = residentMb();
         Lateness late;
         double early = 0;
         g_QSerial.sendCommand(QStringLiteral("#fault ") + fault);
         // Memory once the console is full, against the end: flat means no growth per line.
         late.run([&] {
             if (early == 0 && page.received >= expected / 5)
-                early = residentMiB();
+                early = residentMb();
             return page.received >= expected;
         }, timeoutMs);
         state.counters["rss_at_20pc_MiB"] = early;
@@ -104,7 +96,7 @@ void flood(benchmark::State& state, const QString& fault, int expected, int time
         state.counters["late_p99_ms"] = late.quantile(0.99);
         state.counters["late_max_ms"] = late.quantile(1.0);
         state.counters["rss_before_MiB"] = before;
-        state.counters["rss_after_MiB"] = residentMiB();
+        state.counters["rss_after_MiB"] = residentMb();
     }
 }
 
@@ -124,7 +116,7 @@ void BM_PanelReloads(benchmark::State& state)
     const QString files[2] = {globalData::GetResFile("Pelkorn/Angle.xml"), globalData::GetResFile("Pelkorn/Cartesian.xml")};
     panel.InitControler(files[0]);
     QApplication::processEvents();
-    const double before = residentMiB();
+    const double before = residentMb();
     const int widgetsBefore = panel.findChildren<QWidget*>().size();
     for (auto _ : state) {
         // One flip per event-loop turn, as mode changes arrive.
@@ -136,7 +128,7 @@ void BM_PanelReloads(benchmark::State& state)
     state.counters["widgets_before"] = widgetsBefore;
     state.counters["widgets_after"] = panel.findChildren<QWidget*>().size();
     state.counters["rss_before_MiB"] = before;
-    state.counters["rss_after_MiB"] = residentMiB();
+    state.counters["rss_after_MiB"] = residentMb();
 }
 
 void BM_Reset1000Lines(benchmark::State& state)

@@ -1,4 +1,5 @@
 // The embedded interpreter and the Python page against the arm simulator over a pty.
+#include "benchsupport.h"
 #include "codeeditor.h"
 #include "linktypes.h"
 #include "myhighlighter.h"
@@ -27,14 +28,6 @@ namespace {
 QString g_log;
 int g_oks = 0;
 
-long residentKb()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = f.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
 
 QString appDir()
 {

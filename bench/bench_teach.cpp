@@ -1,5 +1,6 @@
 // The teach page: how far each step of a run lags behind its pause against the instant
 // simulator, the GUI thread's CPU time in a long pause, and loading and saving point files.
+#include "benchsupport.h"
 #include "config.h"
 #include "globaldata.h"
 #include "linktypes.h"
@@ -67,15 +68,6 @@ double threadCpuMs()
     return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
-// Resident memory now, in MB.
-double residentMb()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * getpagesize() / (1024.0 * 1024.0) : 0;
-}
 
 // Runs the event loop for ms milliseconds, sleeping while there is nothing to do.
 void spin(int ms)

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QSet>
 
 #include <algorithm>
 #include <cstdlib>
@@ -199,12 +198,12 @@ void BlocklySpliter::convertPoints(QFile& file, int perChain, const std::functio
 {
     static const char* const kMoveValues[] = {"x", "y", "z", "rx", "ry", "rz", "f"};
     QString xml;
-    int blocks = 0;
-    QSet<QString> types;
-    const auto block = [&](const QString& type) {
-        ++blocks;
-        if (counts)
-            types.insert(type);
+    const auto block = [counts](const QString& type) {
+        if (!counts)
+            return;
+        ++counts->blocks;
+        if (!counts->types.contains(type))
+            counts->types << type;
     };
     // Appended piece by piece: a long file makes millions of these.
     const auto value = [&](const QString& name, const QString& text) {
@@ -215,7 +214,7 @@ void BlocklySpliter::convertPoints(QFile& file, int perChain, const std::functio
         xml += QLatin1String("\">     <field name = \"NUM\">");
         xml += escaped(text);
         xml += QLatin1String("</field>   </shadow> </value>");
-        ++blocks;
+        block(QStringLiteral("math_number"));
     };
     std::vector<unsigned char> closings;
     const auto close = [&] {
@@ -292,12 +291,6 @@ void BlocklySpliter::convertPoints(QFile& file, int perChain, const std::functio
         }
     }
     close();
-    if (counts) {
-        counts->blocks += blocks;
-        for (const QString& type : types)
-            if (!counts->types.contains(type))
-                counts->types << type;
-    }
 }
 
 QString BlocklySpliter::getRandomID()

@@ -276,9 +276,6 @@
     const xy = block.getRelativeToSurfaceXY();
     if (xy.x !== origin.x || xy.y !== y) block.moveBy(origin.x - xy.x, y - xy.y);
   }
-  function layOutStacks(tops) {
-    for (let i = 1; i < tops.length; ++i) placeBelow(tops[i], tops[i - 1]);
-  }
   const buildUndrawn = Blockly.Xml.domToBlockInternal || Blockly.Xml.domToBlock;
 
   // Runs action without Blockly moving apart blocks that line up by chance. Its check walks
@@ -316,8 +313,8 @@
     }
     const total = request.xml.length;
     let next = 0;
-    // The top blocks of the top-level pieces, in order.
-    const tops = [];
+    // The last top block built: an import's next stack goes below it.
+    let lastTop = null;
     // Every piece repeats the same labels and numbers: their widths are measured once.
     Blockly.utils.dom.startTextWidthCache();
     let caching = true;
@@ -368,14 +365,6 @@
       // Their connections join the workspace's index now, in place.
       const tracking = deferredTracking.splice(0);
       tracking.forEach(function (track) { track(); });
-      if (request.stacks) {
-        Blockly.Events.disable();
-        try {
-          layOutStacks(tops);
-        } finally {
-          Blockly.Events.enable();
-        }
-      }
     }
     workspace.setResizesEnabled(false);
     try {
@@ -413,9 +402,8 @@
           const dom = Blockly.utils.xml.textToDom(request.xml[next]);
           const after = request.after[next];
           if (!after && next === 0) {
-            Blockly.Xml.domToWorkspace(dom, workspace).forEach(function (id) {
-              tops.push(workspace.getBlockById(id));
-            });
+            const ids = Blockly.Xml.domToWorkspace(dom, workspace);
+            if (ids.length) lastTop = workspace.getBlockById(ids[ids.length - 1]);
             // domToWorkspace turns resizes back on: every later piece would measure them all.
             workspace.setResizesEnabled(false);
           } else if (!after) {
@@ -426,15 +414,15 @@
             const element = dom.firstElementChild;
             if (!element) throw new Error('no block in piece ' + next);
             const block = buildUndrawn(element, workspace);
-            if (request.stacks && tops.length) {
-              placeBelow(block, tops[tops.length - 1]);
+            if (request.stacks && lastTop) {
+              placeBelow(block, lastTop);
             } else {
               const x = parseInt(element.getAttribute('x'), 10);
               const y = parseInt(element.getAttribute('y'), 10);
               if (!isNaN(x) && !isNaN(y)) block.moveBy(workspace.RTL ? workspace.getWidth() - x : x, y);
             }
             Blockly.renderManagement.triggerQueuedRenders();
-            tops.push(block);
+            lastTop = block;
           } else {
             const element = dom.firstElementChild;
             if (!element) throw new Error('no block after ' + after);

@@ -53,6 +53,18 @@ QString number(const char* name, const QString& value)
         .arg(name, value);
 }
 
+// count pause blocks (0, 1, ...), each nested in the previous one's <next>, then a Home.
+QString pauseChain(int count)
+{
+    QString chain;
+    for (int i = 0; i < count; ++i)
+        chain += "<block type=\"Pause\">" + number("t", QString::number(i)) + "<next>";
+    chain += "<block type=\"Home\"/>";
+    for (int i = 0; i < count; ++i)
+        chain += "</next></block>";
+    return chain;
+}
+
 // Home, a move, gripper on, a pause and a rail move, one after the other.
 QString smallProgram()
 {
@@ -451,13 +463,7 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("blocks");
-        QString chain = "<xml>";
-        for (int i = 0; i < 2600; ++i)
-            chain += "<block type=\"Pause\">" + number("t", QString::number(i)) + "<next>";
-        chain += "<block type=\"Home\"/>";
-        for (int i = 0; i < 2600; ++i)
-            chain += "</next></block>";
-        chain += "</xml>";
+        const QString chain = "<xml>" + pauseChain(2600) + "</xml>";
         const QString program = m_files.filePath("chain.blockly");
         QVERIFY(writeFile(program, chain.toUtf8()));
         QByteArray kvd = "machine:Pelkorn,version:1.0\n";
@@ -468,11 +474,7 @@ private slots:
         // A chain inside a loop's statement, with blocks before and after the loop.
         QString loop = "<xml><block type=\"Home\" x=\"10\" y=\"10\"><next><block type=\"controls_repeat_ext\">" +
                        number("TIMES", "2") + "<statement name=\"DO\">";
-        for (int i = 0; i < 450; ++i)
-            loop += "<block type=\"Pause\">" + number("t", QString::number(i)) + "<next>";
-        loop += "<block type=\"Home\"/>";
-        for (int i = 0; i < 450; ++i)
-            loop += "</next></block>";
+        loop += pauseChain(450);
         loop += "</statement><next><block type=\"Gripper\"><field name=\"Gripper\">On</field></block></next>"
                 "</block></next></block></xml>";
         const QString looped = m_files.filePath("loop.blockly");
@@ -597,15 +599,8 @@ private slots:
         QTest::newRow("points") << points << QString("has %1 points").arg(BlocklySpliter::kMaxImportPoints + 1);
         QTest::newRow("bytes") << huge << QString("has %1 bytes").arg(17 << 20);
         QTest::newRow("blocks") << program << QString("has %1 blocks").arg(blocklypieces::kMaxBlocks + 1);
-        QString chain = "<xml>";
-        for (int i = 0; i <= blocklypieces::kMaxChain; ++i)
-            chain += "<block type=\"Home\"><next>";
-        chain += "<block type=\"Home\"/>";
-        for (int i = 0; i <= blocklypieces::kMaxChain; ++i)
-            chain += "</next></block>";
-        chain += "</xml>";
         const QString chained = m_files.filePath("chained.blockly");
-        QVERIFY(writeFile(chained, chain.toUtf8()));
+        QVERIFY(writeFile(chained, ("<xml>" + pauseChain(blocklypieces::kMaxChain + 1) + "</xml>").toUtf8()));
         QTest::newRow("chain") << chained << QString("chains %1 blocks").arg(blocklypieces::kMaxChain + 1);
     }
     void tooLargeIsRefused()
